@@ -1,0 +1,58 @@
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "calc/calc_state.h"
+#include "calc/fluids.h"
+#include "calc/temperature_text.h"
+
+namespace {
+
+// The first equal text decides; any other text, "Kelvin" among them, is taken as kelvin.
+double toKelvin(double v, const std::string& unit) {
+  if (unit == "Celsius") return v + 273.15;
+  if (unit == "Fahrenheit") {
+    const double q = 5.0 / 9.0;
+    return (v - 32) * q + 273.15;
+  }
+  // The factor is the rounded decimal, not 5/9: a Rankine value converts a little high, and
+  // 360 R lands just inside air's interval.
+  if (unit == "Rankine") return v * 0.555555556;
+  return v;
+}
+
+}  // namespace
+
+void Calculation::Command1_Click() {
+  CalcState& s = state_;
+  s.rho = 0;
+  s.mu = 0;
+  s.nu = 0;
+  s.cp = 0;
+  s.k = 0;
+  s.Pr = 0;
+  s.alpha = 0;
+  s.beta = 0;
+
+  const std::optional<double> v = readTemperature(window_.text(InputBox::Text1));
+  if (!v) {
+    window_.showInformation("Temperature is not a number. Enter a value such as 25 or -40.5.");
+    return;
+  }
+
+  s.T = toKelvin(*v, window_.text(InputBox::Combo1));
+  // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
+  // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
+  s.T05 = std::pow(s.T, 0.5);
+  s.T15 = std::pow(s.T, 1.5);
+  s.T2 = std::pow(s.T, 2);
+  s.T25 = std::pow(s.T, 2.5);
+
+  const std::string fluid = window_.text(InputBox::Combo2);
+  for (const FluidEntry* entry : kFluidTable) {
+    if (entry->text == fluid) {
+      (this->*entry->routine)();
+      return;
+    }
+  }
+}

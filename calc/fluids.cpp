@@ -1,0 +1,266 @@
+#include "calc/fluids.h"
+
+#include <cmath>
+#include <string>
+
+// Each correlation is evaluated exactly as written: left to right, one rounding per operation,
+// no Horner form, no folded constants. The build keeps the compiler from fusing a * b + c.
+// Water's specific heat shows why: its terms reach 5e7 and cancel to about 4e3.
+
+namespace {
+
+constexpr FluidEntry kAir{
+    .text = "Air",
+    .routine = &Calculation::air,
+    .low = 200,
+    .high = 500,
+    .lowText = "200",
+    .highText = "500",
+    .correlations = {
+        // The square is formed here, not read from T2.
+        .rho = [](const CalcState& s) { return 351.99 / s.T + 344.84 / (s.T * s.T); },
+        .mu = [](const CalcState& s) { return 1.459e-06 * s.T15 / (s.T + 109.1); },
+        .muIsCubeRoot = false,
+        .cp = [](const CalcState& s) { return 1030.5 - 0.19975 * s.T + 0.00039734 * s.T * s.T; },
+        .k = [](const CalcState& s) { return 0.002334 * s.T15 / (s.T + 164.54); },
+        .alpha = nullptr,
+        .beta = nullptr,
+    },
+};
+
+constexpr FluidEntry kWater{
+    .text = "Water",
+    .routine = &Calculation::Water,
+    .low = 273.16,
+    .high = 393.16,
+    .lowText = "273.16",
+    .highText = "393.16",
+    .correlations = {
+        .rho = [](const CalcState& s) { return -342.584 + 164.103 * s.T05 - 5.01225 * s.T; },
+        .mu =
+            [](const CalcState& s) {
+              return 31.6371 - 6.37804 * s.T05 + 0.485827 * s.T - 0.016519 * s.T15 +
+                     0.000211278 * s.T2;
+            },
+        .muIsCubeRoot = true,
+        .cp =
+            [](const CalcState& s) {
+              return 3805070.0 - 1028080.0 * s.T05 + 111160.0 * s.T - 6005.26 * s.T15 +
+                     162.081 * s.T2 - 1.7482 * s.T25;
+            },
+        .k = [](const CalcState& s) { return -2.76131 + 0.340118 * s.T05 - 0.00838245 * s.T; },
+        .alpha = nullptr,
+        // -(1/rho) drho/dT of the density series above.
+        .beta = [](const CalcState& s) { return -(164.103 / (2 * s.T05) - 5.01225) / s.rho; },
+    },
+};
+
+constexpr FluidEntry kCO2{
+    .text = "Carbon Dioxide",
+    .routine = &Calculation::CO2,
+    .low = 273.16,
+    .high = 573.16,
+    .lowText = "273.16",
+    .highText = "573.16",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 9.08765 - 0.638091 * s.T05 + 0.0124355 * s.T; },
+        .mu =
+            [](const CalcState& s) { return 0.00818801 + 0.00109054 * s.T05 - 8.21403e-06 * s.T; },
+        .muIsCubeRoot = true,
+        .cp = [](const CalcState& s) { return 22.0999 + 59.6828 * s.T05 - 0.678364 * s.T; },
+        .k =
+            [](const CalcState& s) {
+              return -0.00202535 - 0.000485225 * s.T05 + 9.05949e-05 * s.T;
+            },
+        .alpha = nullptr,
+        .beta = nullptr,  // a gas: the ideal-gas value stands
+    },
+};
+
+constexpr FluidEntry kArgon{
+    .text = "Argon",
+    .routine = &Calculation::AR,
+    .low = 200,
+    .high = 400,
+    .lowText = "200",
+    .highText = "400",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 485.33 / s.T + 525.52 / s.T2; },
+        // The scale is applied after the Sutherland quotient.
+        .mu = [](const CalcState& s) { return (1.9263 * s.T15 / (140.54 + s.T)) * 1e-06; },
+        .muIsCubeRoot = false,
+        .cp = [](const CalcState& s) { return 531.63 - 0.055815 * s.T + 7.3878e-05 * s.T2; },
+        .k = [](const CalcState& s) { return 0.0015359 * s.T15 / (150.12 + s.T); },
+        // The cubic term is (c * T2) * T.
+        .alpha =
+            [](const CalcState& s) {
+              return 1.228e-06 - 1.5062e-08 * s.T + 3.2629e-10 * s.T2 - 1.9055e-13 * s.T2 * s.T;
+            },
+        .beta = nullptr,
+    },
+};
+
+constexpr FluidEntry kHelium{
+    .text = "Helium",
+    .routine = &Calculation::HE,
+    .low = 200,
+    .high = 400,
+    .lowText = "200",
+    .highText = "400",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 48.814 / s.T + 19.533 / s.T2; },
+        .mu = [](const CalcState& s) { return (0.36932 * std::pow(s.T, 0.69879)) * 1e-06; },
+        .muIsCubeRoot = false,
+        .cp = [](const CalcState&) { return 5193.1; },
+        .k =
+            [](const CalcState& s) {
+              return -0.00778 + 0.00088343 * s.T - 1.6552e-06 * s.T2 + 1.5443e-09 * s.T2 * s.T;
+            },
+        .alpha =
+            [](const CalcState& s) { return -2.6439e-05 + 4.0054e-07 * s.T + 9.3348e-10 * s.T2; },
+        .beta = nullptr,
+    },
+};
+
+constexpr FluidEntry kNitrogen{
+    .text = "Nitrogen",
+    .routine = &Calculation::N2,
+    .low = 200,
+    .high = 400,
+    .lowText = "200",
+    .highText = "400",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 340.47 / s.T + 314.25 / s.T2; },
+        .mu = [](const CalcState& s) { return (1.4153 * s.T15 / (111.61 + s.T)) * 1e-06; },
+        .muIsCubeRoot = false,
+        .cp = [](const CalcState& s) { return 1063.6 - 0.15783 * s.T + 0.00027622 * s.T2; },
+        .k = [](const CalcState& s) { return -0.00065326 + 0.00010606 * s.T - 5.783e-08 * s.T2; },
+        .alpha =
+            [](const CalcState& s) {
+              return 2.041e-06 - 2.5939e-08 * s.T + 3.8951e-10 * s.T2 - 2.7423e-13 * s.T2 * s.T;
+            },
+        .beta = nullptr,
+    },
+};
+
+constexpr FluidEntry kGlycol{
+    .text = "Ethylene Glycol (pure)",
+    .routine = &Calculation::Glycol,
+    .low = 273.16,
+    .high = 423.16,
+    .lowText = "273.16",
+    .highText = "423.16",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 1457.87 - 15.91 * s.T05 - 0.23822 * s.T; },
+        .mu =
+            [](const CalcState& s) {
+              return 716.119 - 154.425 * s.T05 + 12.5104 * s.T - 0.451017 * s.T15 +
+                     0.00610317 * s.T2;
+            },
+        .muIsCubeRoot = true,
+        .cp = [](const CalcState& s) { return 1159.23 - 8.2399 * s.T05 + 4.66769 * s.T; },
+        .k = [](const CalcState& s) { return -0.797513 + 0.110425 * s.T05 - 0.00287622 * s.T; },
+        .alpha = nullptr,
+        .beta = [](const CalcState& s) { return -(-15.91 / (2 * s.T05) - 0.23822) / s.rho; },
+    },
+};
+
+constexpr FluidEntry kGlycol50{
+    .text = "Ethylene Glycol(50%)",
+    .routine = &Calculation::Glycol50p,
+    .low = 273.16,
+    .high = 423.16,
+    .lowText = "273.16",
+    .highText = "423.16",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 1416.3 - 22.2397 * s.T05 + 0.0703129 * s.T; },
+        .mu = [](const CalcState& s) { return 3.23858 - 0.310287 * s.T05 + 0.00761038 * s.T; },
+        .muIsCubeRoot = true,
+        .cp = [](const CalcState& s) { return 4302.06 - 186.873 * s.T05 + 7.45361 * s.T; },
+        .k = [](const CalcState& s) { return -1.12878 + 0.151667 * s.T05 - 0.0035556 * s.T; },
+        .alpha = nullptr,
+        .beta = [](const CalcState& s) { return -(-22.2397 / (2 * s.T05) + 0.0703129) / s.rho; },
+    },
+};
+
+constexpr FluidEntry kGlycol30{
+    .text = "Ethylene Glycol(30%)",
+    .routine = &Calculation::Glycol30p,
+    .low = 273.16,
+    .high = 423.16,
+    .lowText = "273.16",
+    .highText = "423.16",
+    .correlations = {
+        .rho = [](const CalcState& s) { return 600.115 + 68.6483 * s.T05 - 2.51702 * s.T; },
+        .mu =
+            [](const CalcState& s) {
+              return 107.562 - 22.4664 * s.T05 + 1.76552 * s.T - 0.0617784 * s.T15 +
+                     0.000811582 * s.T2;
+            },
+        .muIsCubeRoot = true,
+        .cp = [](const CalcState& s) { return 1047.43 + 202.095 * s.T05 - 2.7069 * s.T; },
+        .k = [](const CalcState& s) { return -1.56126 + 0.216377 * s.T05 - 0.0056602 * s.T; },
+        .alpha = nullptr,
+        .beta = [](const CalcState& s) { return -(68.6483 / (2 * s.T05) - 2.51702) / s.rho; },
+    },
+};
+
+}  // namespace
+
+const std::array<const FluidEntry*, 9> kFluidTable = {
+    &kAir, &kWater, &kCO2, &kArgon, &kHelium, &kNitrogen, &kGlycol, &kGlycol50, &kGlycol30,
+};
+
+void Calculation::air() {
+  evaluate(kAir);
+}
+void Calculation::Water() {
+  evaluate(kWater);
+}
+void Calculation::CO2() {
+  evaluate(kCO2);
+}
+void Calculation::AR() {
+  evaluate(kArgon);
+}
+void Calculation::HE() {
+  evaluate(kHelium);
+}
+void Calculation::N2() {
+  evaluate(kNitrogen);
+}
+void Calculation::Glycol() {
+  evaluate(kGlycol);
+}
+void Calculation::Glycol50p() {
+  evaluate(kGlycol50);
+}
+void Calculation::Glycol30p() {
+  evaluate(kGlycol30);
+}
+
+void Calculation::evaluate(const FluidEntry& fluid) {
+  CalcState& s = state_;
+  s.lowText = fluid.lowText;
+  s.highText = fluid.highText;
+
+  // Both ends are excluded; a T that is not a number fails both tests and is refused too.
+  if (!(s.T > fluid.low && s.T < fluid.high)) {
+    window_.showInformation("Value is out of range. Should be betwen " + s.lowText + "K and " +
+                            s.highText + "K.");
+    return;
+  }
+
+  const Correlations& c = fluid.correlations;
+  s.rho = c.rho(s);
+  s.mu = c.mu(s);
+  // Cubed by two products, (mu * mu) * mu, not pow: pow's last bit differs between libraries.
+  if (c.muIsCubeRoot) s.mu = s.mu * s.mu * s.mu;
+  s.nu = s.mu / s.rho;
+  s.cp = c.cp(s);
+  s.k = c.k(s);
+  s.Pr = (s.mu * s.cp) / s.k;
+  s.alpha = c.alpha ? c.alpha(s) : s.nu / s.Pr;
+  s.beta = c.beta ? c.beta(s) : 1 / s.T;
+  kasagutan();
+}

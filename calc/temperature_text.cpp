@@ -1,0 +1,93 @@
+#include "calc/temperature_text.h"
+
+#include <charconv>
+#include <cstddef>
+#include <system_error>
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The shape of a number, checked before any conversion: from_chars alone would also take
+// "inf", "nan" and a prefix such as the "1" of "1,5".
+struct Shape {
+  bool valid = false;
+  // Decimal order of magnitude: the value lies in [10^(order-1), 10^order). Only its sign is
+  // used, to tell an overflow from an underflow.
+  long long order = 0;
+};
+
+Shape examine(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+
+  const std::size_t intBegin = i;
+  while (i < t.size() && isDigit(t[i])) ++i;
+  const std::size_t intDigits = i - intBegin;
+  std::size_t fracBegin = i;
+  std::size_t fracDigits = 0;
+  if (i < t.size() && t[i] == '.') {
+    fracBegin = ++i;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    fracDigits = i - fracBegin;
+  }
+  if (intDigits + fracDigits == 0) return {};
+
+  long long exponent = 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    const std::size_t expBegin = i;
+    // Saturates: anything past a million decades is out of range either way.
+    constexpr long long kCap = 1'000'000;
+    for (; i < t.size() && isDigit(t[i]); ++i) {
+      if (exponent < kCap) exponent = exponent * 10 + (t[i] - '0');
+    }
+    if (i == expBegin) return {};
+    if (negative) exponent = -exponent;
+  }
+  if (i != t.size()) return {};
+
+  long long order = 0;
+  std::size_t firstNonZero = intBegin;
+  while (firstNonZero < intBegin + intDigits && t[firstNonZero] == '0') ++firstNonZero;
+  if (firstNonZero < intBegin + intDigits) {
+    order = static_cast<long long>(intBegin + intDigits - firstNonZero);
+  } else {
+    std::size_t j = fracBegin;
+    while (j < fracBegin + fracDigits && t[j] == '0') ++j;
+    order = -static_cast<long long>(j - fracBegin);
+  }
+  return {.valid = true, .order = order + exponent};
+}
+
+}  // namespace
+
+std::optional<double> readTemperature(std::string_view text) {
+  std::string_view t = trimBlanks(text);
+  const Shape shape = examine(t);
+  if (!shape.valid) return std::nullopt;
+
+  // from_chars takes a minus sign but no plus sign.
+  if (t.front() == '+') t.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars reports both ends of the range alike. Below the smallest subnormal the
+    // nearest double is a zero of the text's sign; above the largest double there is none.
+    if (shape.order > 0) return std::nullopt;
+    return t.front() == '-' ? -0.0 : 0.0;
+  }
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}

@@ -1,0 +1,200 @@
+// The compute command: clearing, reading the temperature, the unit conversion, the dispatch by
+// fluid text, and the range test with its message.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calc/calc_state.h"
+#include "tests/fake_window.h"
+
+namespace {
+
+constexpr const char* kNotANumber =
+    "Temperature is not a number. Enter a value such as 25 or -40.5.";
+
+class ComputeTest : public ::testing::Test {
+ protected:
+  void run(std::string temperature, std::string unit, std::string fluid) {
+    window.enter(std::move(temperature), std::move(unit), std::move(fluid));
+    window.events.clear();
+    calc.Command1_Click();
+  }
+  void expectPropertiesCleared() const {
+    const CalcState& s = calc.state();
+    for (double p : {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta}) EXPECT_EQ(p, 0);
+  }
+
+  FakeWindow window;
+  Calculation calc{window};
+};
+
+TEST_F(ComputeTest, TheWindowAsItOpensComputesNothing) {
+  calc.Command1_Click();
+  EXPECT_EQ(calc.state().T, 25);
+  EXPECT_EQ(calc.state().T05, 5);
+  EXPECT_EQ(calc.state().T2, 625);
+  EXPECT_EQ(calc.state().T25, 3125);
+  expectPropertiesCleared();
+  EXPECT_TRUE(window.events.empty());
+}
+
+TEST_F(ComputeTest, PowersAreFormedEvenWhenNoFluidMatches) {
+  run("25", "Celsius", "no such fluid");
+  EXPECT_EQ(calc.state().T, 0x1.2a26666666666p+8);
+  EXPECT_EQ(calc.state().T05, 0x1.1445b76168215p+4);
+  EXPECT_EQ(calc.state().T15, 0x1.41c29852e5066p+12);
+  EXPECT_EQ(calc.state().T2, 0x1.5b3d6c28f5c28p+16);
+  EXPECT_EQ(calc.state().T25, 0x1.76bcc8e757d55p+20);
+}
+
+struct UnitCase {
+  const char* name;
+  const char* temperature;
+  const char* unit;
+  double kelvin;
+  friend void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnitConversion : public ComputeTest, public ::testing::WithParamInterface<UnitCase> {};
+
+TEST_P(UnitConversion, GivesTheKelvinTemperature) {
+  run(GetParam().temperature, GetParam().unit, "");
+  EXPECT_EQ(calc.state().T, GetParam().kelvin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnitConversion,
+    ::testing::Values(UnitCase{"Celsius", "25", "Celsius", 0x1.2a26666666666p+8},
+                      // 5/9 formed at run time: exactly the double of 25 Celsius.
+                      UnitCase{"Fahrenheit", "77", "Fahrenheit", 0x1.2a26666666666p+8},
+                      UnitCase{"FahrenheitMinus40", "-40", "Fahrenheit", 0x1.d24ccccccccccp+7},
+                      // 0.555555556, not 5/9: a little above 13.888...
+                      UnitCase{"Rankine", "25", "Rankine", 0x1.bc71c72268e09p+3},
+                      UnitCase{"RankineJustAbove200", "360", "Rankine", 0x1.900000055e63bp+7},
+                      UnitCase{"Kelvin", "25", "Kelvin", 25},
+                      UnitCase{"EmptyUnitIsKelvin", "25", "", 25},
+                      UnitCase{"LowerCaseUnitIsKelvin", "25", "celsius", 25},
+                      UnitCase{"UnitWithBlankIsKelvin", "25", "Celsius ", 25},
+                      UnitCase{"NegativeKelvin", "-300", "Celsius", -300 + 273.15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RangeCase {
+  const char* name;
+  const char* temperature;
+  const char* unit;
+  const char* fluid;
+  const char* message;  // nullptr: accepted
+  friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RangeTest : public ComputeTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeTest, AcceptsOnlyTheOpenInterval) {
+  const RangeCase& c = GetParam();
+  run(c.temperature, c.unit, c.fluid);
+  if (c.message == nullptr) {
+    ASSERT_EQ(window.events.size(), 8u) << "eight results and no message";
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_GT(calc.state().rho, 0);
+  } else {
+    ASSERT_EQ(window.events.size(), 1u);
+    EXPECT_EQ(window.events[0], std::string("message: ") + c.message);
+    expectPropertiesCleared();
+  }
+}
+
+constexpr const char* kAirRange = "Value is out of range. Should be betwen 200K and 500K.";
+constexpr const char* kWaterRange = "Value is out of range. Should be betwen 273.16K and 393.16K.";
+constexpr const char* kCO2Range = "Value is out of range. Should be betwen 273.16K and 573.16K.";
+constexpr const char* kGasRange = "Value is out of range. Should be betwen 200K and 400K.";
+constexpr const char* kGlycolRange = "Value is out of range. Should be betwen 273.16K and 423.16K.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RangeTest,
+    ::testing::Values(
+        RangeCase{"AirAtExactly200K", "200", "Kelvin", "Air", kAirRange},
+        RangeCase{"AirAtExactly500K", "500", "Kelvin", "Air", kAirRange},
+        RangeCase{"Air360RankineIsJustInside", "360", "Rankine", "Air", nullptr},
+        RangeCase{"Air900RankineIsJustOutside", "900", "Rankine", "Air", kAirRange},
+        RangeCase{"AirAt499K", "499", "Kelvin", "Air", nullptr},
+        RangeCase{"AirAt450K", "450", "Kelvin", "Air", nullptr},
+        RangeCase{"WaterAtExactly273_16K", "273.16", "Kelvin", "Water", kWaterRange},
+        RangeCase{"WaterAt0_01CelsiusFallsJustBelow", "0.01", "Celsius", "Water", kWaterRange},
+        RangeCase{"WaterAt120Celsius", "120", "Celsius", "Water", nullptr},
+        RangeCase{"WaterAtExactly393_16K", "393.16", "Kelvin", "Water", kWaterRange},
+        RangeCase{"CarbonDioxideAt573_15K", "573.15", "Kelvin", "Carbon Dioxide", nullptr},
+        RangeCase{"CarbonDioxideAt573_16K", "573.16", "Kelvin", "Carbon Dioxide", kCO2Range},
+        RangeCase{"ArgonAt450K", "450", "Kelvin", "Argon", kGasRange},
+        RangeCase{"HeliumAt450K", "450", "Kelvin", "Helium", kGasRange},
+        RangeCase{"NitrogenAt450K", "450", "Kelvin", "Nitrogen", kGasRange},
+        RangeCase{"PureGlycolAt250K", "250", "Kelvin", "Ethylene Glycol (pure)", kGlycolRange},
+        RangeCase{"Glycol50At250K", "250", "Kelvin", "Ethylene Glycol(50%)", kGlycolRange},
+        RangeCase{"Glycol30At423_16K", "423.16", "Kelvin", "Ethylene Glycol(30%)", kGlycolRange},
+        RangeCase{"PureGlycolAt300K", "300", "Kelvin", "Ethylene Glycol (pure)", nullptr},
+        RangeCase{"NegativeKelvin", "-300", "Celsius", "Water", kWaterRange},
+        // T^2.5 and T^2 overflow here; the range test refuses before anything reads them.
+        RangeCase{"HugeKelvin", "1e308", "Kelvin", "Helium", kGasRange},
+        RangeCase{"HugeFahrenheit", "-1e308", "Fahrenheit", "Air", kAirRange}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ComputeTest, EachListEntrySelectsItsOwnFluid) {
+  const std::pair<const char*, const char*> entries[] = {
+      {"Air", kAirRange},
+      {"Water", kWaterRange},
+      {"Carbon Dioxide", kCO2Range},
+      {"Argon", kGasRange},
+      {"Helium", kGasRange},
+      {"Nitrogen", kGasRange},
+      {"Ethylene Glycol (pure)", kGlycolRange},
+      {"Ethylene Glycol(50%)", kGlycolRange},
+      {"Ethylene Glycol(30%)", kGlycolRange},
+  };
+  for (const auto& [fluid, message] : entries) {
+    run("25", "Kelvin", fluid);
+    EXPECT_EQ(window.events, std::vector<std::string>{std::string("message: ") + message}) << fluid;
+  }
+}
+
+TEST_F(ComputeTest, AFluidTextThatIsNoEntryDoesNothing) {
+  run("300", "Kelvin", "Air");
+  const auto shown = window.results;
+  for (const char* fluid :
+       {"air", "AIR", " Air", "Air ", "", "Ethylene Glycol (50%)", "Ethylene Glycol(pure)",
+        "Carbon dioxide", "Select the type of fluid"}) {
+    run("350", "Kelvin", fluid);
+    EXPECT_TRUE(window.events.empty()) << fluid;
+    expectPropertiesCleared();
+    EXPECT_EQ(calc.state().T, 350);
+    EXPECT_EQ(window.results, shown);
+    EXPECT_EQ(calc.state().lowText, "200") << "the last routine's bounds stay";
+    EXPECT_EQ(calc.state().highText, "500");
+  }
+}
+
+TEST_F(ComputeTest, ARefusalClearsThePropertiesAndKeepsTheBoxes) {
+  run("300", "Kelvin", "Air");
+  ASSERT_GT(calc.state().rho, 0);
+  const auto shown = window.results;
+  run("600", "Kelvin", "Air");
+  EXPECT_EQ(window.messages.back(), kAirRange);
+  expectPropertiesCleared();
+  EXPECT_EQ(window.results, shown);
+}
+
+TEST_F(ComputeTest, ATemperatureThatIsNotANumberStopsTheCommand) {
+  run("300", "Kelvin", "Water");
+  const auto shown = window.results;
+  for (const char* text : {"", "abc", "1,5", "1 000", "0x10", "inf", "nan", "1e400", "25K"}) {
+    run(text, "Celsius", "Air");
+    EXPECT_EQ(window.events, std::vector<std::string>{std::string("message: ") + kNotANumber})
+        << text;
+    expectPropertiesCleared();
+    EXPECT_EQ(calc.state().T, 300) << "T and its powers keep the last command's values";
+    EXPECT_EQ(calc.state().T2, 90000);
+    EXPECT_EQ(calc.state().lowText, "273.16");
+    EXPECT_EQ(window.results, shown);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The nine fluids: their correlations against published values to three figures, and against
+// the exact doubles of tests/reference_values.py, which follows the written order of each
+// formula independently of this code. A reordered operation or a mistyped constant changes
+// the last bits and fails the exact table.
+
+#include "calc/fluids.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "calc/calc_state.h"
+#include "present/decimal.h"
+#include "tests/fake_window.h"
+
+namespace {
+
+using Properties = std::array<double, 8>;  // rho, mu, nu, cp, k, Pr, alpha, beta
+
+Properties propertiesOf(const CalcState& s) {
+  return {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
+}
+
+const char* const kNames[] = {"rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"};
+
+Properties evaluate(const std::string& fluid, const std::string& kelvin) {
+  FakeWindow window;
+  window.enter(kelvin, "Kelvin", fluid);
+  Calculation calc(window);
+  calc.Command1_Click();
+  EXPECT_TRUE(window.messages.empty()) << fluid << " at " << kelvin << " K was refused";
+  return propertiesOf(calc.state());
+}
+
+struct FluidCase {
+  const char* fluid;
+  const char* kelvin;
+  Properties expected;
+};
+
+// Three significant figures, as the reference tables give them. Beta of the liquids is
+// -(1/rho) drho/dT of their density series (water at 300 K: 2.75e-4 1/K in IAPWS-95).
+const FluidCase kThreeFigures[] = {
+    {"Air", "300", {1.18, 1.85e-05, 1.57e-05, 1.01e3, 0.0261, 0.714, 2.20e-05, 3.33e-3}},
+    {"Water", "300", {996, 8.33e-04, 8.36e-07, 4.07e3, 0.615, 5.51, 1.52e-07, 2.76e-4}},
+    {"Carbon Dioxide", "300", {1.77, 1.49e-05, 8.44e-06, 852, 0.0167, 0.759, 1.11e-05, 3.33e-3}},
+    {"Argon", "300", {1.62, 2.27e-05, 1.40e-05, 522, 0.0177, 0.668, 2.09e-05, 3.33e-3}},
+    {"Helium", "300", {0.163, 1.99e-05, 1.22e-04, 5193.1, 0.150, 0.688, 1.78e-04, 3.33e-3}},
+    {"Nitrogen", "300", {1.14, 1.79e-05, 1.57e-05, 1.04e3, 0.0260, 0.717, 2.19e-05, 3.33e-3}},
+    {"Ethylene Glycol (pure)",
+     "300",
+     {1.11e3, 0.0160, 1.44e-05, 2.42e3, 0.252, 153, 9.40e-08, 6.28e-4}},
+    {"Ethylene Glycol(50%)",
+     "300",
+     {1.05e3, 3.20e-03, 3.04e-06, 3.30e3, 0.431, 24.5, 1.24e-07, 5.43e-4}},
+    {"Ethylene Glycol(30%)",
+     "300",
+     {1.03e3, 1.77e-03, 1.71e-06, 3.74e3, 0.488, 13.5, 1.26e-07, 5.18e-4}},
+};
+
+TEST(Fluids, MatchTheReferenceValuesToThreeFigures) {
+  for (const FluidCase& c : kThreeFigures) {
+    const Properties got = evaluate(c.fluid, c.kelvin);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const double e = c.expected[i];
+      // Half a unit in the last figure given (helium's cp is given to five).
+      const double unit = std::pow(10.0, std::floor(std::log10(e)) - (e == 5193.1 ? 4 : 2));
+      EXPECT_NEAR(got[i], e, 0.5 * unit + 1e-15 * e) << c.fluid << " " << kNames[i];
+    }
+  }
+}
+
+const FluidCase kExact[] = {
+    {"Air",
+     "300",
+     {0x1.2d587e5e33624p+0, 0x1.36e7a8a2aa4a2p-16, 0x1.081eec1f8b5d2p-16, 0x1.f72af4f0d844dp+9,
+      0x1.abbd5cc8e218ap-6, 0x1.6dbaf12995889p-1, 0x1.71c0c2e3ead37p-16, 0x1.b4e81b4e81b4fp-9}},
+    {"Air",
+     "499",
+     {0x1.69de80589e357p-1, 0x1.c0b1dc234bbfap-16, 0x1.3d6c7aa0db778p-15, 0x1.0170d1d5e09ccp+10,
+      0x1.41330136e04c1p-5, 0x1.67a0d007b30d5p-1, 0x1.c3e9f30686019p-15, 0x1.06ab59c7912fbp-9}},
+    {"Water",
+     "300",
+     {0x1.f20b4e9e52e12p+9, 0x1.b4a51530f4948p-11, 0x1.c0e154bdb0373p-21, 0x1.fcf51e4f53000p+11,
+      0x1.3add8d9531308p-1, 0x1.60e7114c5e094p+2, 0x1.459f942d457bcp-23, 0x1.217ed6ac259f8p-12}},
+    {"Water",
+     "350",
+     {0x1.e69b75163f83cp+9, 0x1.7972ee44e0379p-12, 0x1.8d253cc298d09p-22, 0x1.fc908f2a3b000p+11,
+      0x1.55f16f9ca12acp-1, 0x1.18af95d912f95p+1, 0x1.6a37969e4cc61p-23, 0x1.5175b2e2d67c9p-11}},
+    {"Carbon Dioxide",
+     "300",
+     {0x1.c42848a4d5e1ep+0, 0x1.f448f6d7b362cp-17, 0x1.1b3fa7f0cec81p-17, 0x1.aa29df0c3ee36p+9,
+      0x1.126975cbaa1aap-6, 0x1.8479136490c56p-1, 0x1.7550fd928a60ap-17, 0x1.b4e81b4e81b4fp-9}},
+    {"Carbon Dioxide",
+     "550",
+     {0x1.ecdbd1b3922e0p-1, 0x1.a3ab4ae75b8d1p-16, 0x1.b3f7cbd042423p-16, 0x1.062bde0fb7976p+10,
+      0x1.2a5f1ed25328ap-5, 0x1.70c09b23b585bp-1, 0x1.2ea9cbdc0ff85p-15, 0x1.dca01dca01dcap-10}},
+    {"Argon",
+     "300",
+     {0x1.9fa4a0d526f68p+0, 0x1.7d30620bc0252p-16, 0x1.d58efdd5291d1p-17, 0x1.04c46b26bf876p+9,
+      0x1.227e576f89c85p-6, 0x1.562e8d957957bp-1, 0x1.5f28750d49f4cp-16, 0x1.b4e81b4e81b4fp-9}},
+    {"Helium",
+     "300",
+     {0x1.4dae6fa2de752p-3, 0x1.4d82d7071d923p-16, 0x1.ffbd1b2fce6aep-14, 0x1.449199999999ap+12,
+      0x1.3327319d30fdcp-3, 0x1.606bd6d4eb446p-1, 0x1.74bd6552747f0p-13, 0x1.b4e81b4e81b4fp-9}},
+    {"Nitrogen",
+     "300",
+     {0x1.236da2e25f4cep+0, 0x1.2bc0ea1ba9897p-16, 0x1.07502f00f0ad6p-16, 0x1.04471758e2196p+10,
+      0x1.a9544cb361ecbp-6, 0x1.6edd629402f8ep-1, 0x1.6f9afc47f5193p-16, 0x1.b4e81b4e81b4fp-9}},
+    {"Ethylene Glycol (pure)",
+     "300",
+     {0x1.15b56bfed2306p+10, 0x1.05746c6bfe152p-6, 0x1.e2088a204b2f9p-17, 0x1.2e1a2af8a032ap+11,
+      0x1.024ab4a25f16ep-2, 0x1.31cd3a1043611p+7, 0x1.938802418002fp-24, 0x1.493466be29c86p-11}},
+    {"Ethylene Glycol(50%)",
+     "300",
+     {0x1.070c38cbc2c21p+10, 0x1.a377797ef8e61p-9, 0x1.983a63785260ap-19, 0x1.9cad0bd511365p+11,
+      0x1.b9d8620f54744p-2, 0x1.87c657cb50375p+4, 0x1.0ac04e141e40ap-23, 0x1.1cdd289e2b91fp-11}},
+    {"Ethylene Glycol(30%)",
+     "300",
+     {0x1.0282136849e0fp+10, 0x1.cfa6977105a09p-10, 0x1.cb26fcdbf4e7cp-20, 0x1.d2f7f04489a6dp+11,
+      0x1.f429811222b10p-2, 0x1.b0e157276b0dbp+3, 0x1.0f8976df60ffbp-23, 0x1.0f6bf526bb8f8p-11}},
+};
+
+TEST(Fluids, ReproduceTheWrittenArithmeticBitForBit) {
+  for (const FluidCase& c : kExact) {
+    const Properties got = evaluate(c.fluid, c.kelvin);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i], c.expected[i]) << c.fluid << " at " << c.kelvin << " K, " << kNames[i];
+    }
+  }
+}
+
+TEST(Fluids, HeliumHasOneSpecificHeatOverItsInterval) {
+  for (const char* kelvin : {"200.5", "300", "399.5"}) {
+    FakeWindow window;
+    window.enter(kelvin, "Kelvin", "Helium");
+    Calculation calc(window);
+    calc.Command1_Click();
+    EXPECT_EQ(calc.state().cp, 5193.1) << kelvin;
+  }
+}
+
+TEST(FluidTable, BoundTextsAreTheBoundsInTheirDefaultTextForm) {
+  ASSERT_EQ(kFluidTable.size(), 9u);
+  for (const FluidEntry* entry : kFluidTable) {
+    EXPECT_EQ(entry->lowText, defaultText(entry->low)) << entry->text;
+    EXPECT_EQ(entry->highText, defaultText(entry->high)) << entry->text;
+  }
+}
+
+}  // namespace

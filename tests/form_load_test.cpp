@@ -1,0 +1,42 @@
+// Centring at load, in whole twips, without a screen.
+
+#include <gtest/gtest.h>
+
+#include "tests/fake_window.h"
+
+namespace {
+
+struct Centring {
+  const char* name;
+  TwipsSize screen;
+  TwipsSize outer;
+  const char* left;
+  const char* top;
+};
+
+TEST(FormLoad, CentresInWholeTwipsLeftEdgeFirst) {
+  const Centring cases[] = {
+      {"halves drop their remainders", {12000, 9000}, {7001, 6511}, "left=2500", "top=1245"},
+      // 1024 x 768 pixels at 15 twips each; the window 489 x 460 pixels with its frame.
+      {"1024 x 768 screen", {15360, 11520}, {7335, 6900}, "left=4013", "top=2310"},
+      {"sizes round to whole twips, halves to even",
+       {12001.5, 9001.5},
+       {7000.5, 6000.4},
+       "left=2501",
+       "top=1501"},
+      {"a window larger than the screen goes negative",
+       {6000, 4000},
+       {7305, 6510},
+       "left=-652",
+       "top=-1255"},
+  };
+  for (const Centring& c : cases) {
+    FakeWindow window;
+    window.screen = c.screen;
+    window.outer = c.outer;
+    Form_Load(window);
+    EXPECT_EQ(window.moves, (std::vector<std::string>{c.left, c.top})) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+"""Independent reference values for the exact pins in fluids_test.cpp.
+
+Python floats are IEEE doubles and every operation below rounds once, in the written order,
+so these are the doubles the C++ code must produce bit for bit. math.pow is the C library's
+pow, the same routine the C++ code calls. Run: python3 tests/reference_values.py
+"""
+import math
+
+
+def powers(T):
+    return dict(T=T, T05=math.pow(T, 0.5), T15=math.pow(T, 1.5), T2=math.pow(T, 2), T25=math.pow(T, 2.5))
+
+
+def frame(T, rho, mu_fn, cube, cp_fn, k_fn, alpha_fn=None, beta_fn=None):
+    p = powers(T)
+    r = {}
+    r["rho"] = rho(**p)
+    mu = mu_fn(**p)
+    if cube:
+        mu = mu * mu * mu
+    r["mu"] = mu
+    r["nu"] = r["mu"] / r["rho"]
+    r["cp"] = cp_fn(**p)
+    r["k"] = k_fn(**p)
+    r["Pr"] = (r["mu"] * r["cp"]) / r["k"]
+    r["alpha"] = alpha_fn(**p) if alpha_fn else r["nu"] / r["Pr"]
+    r["beta"] = beta_fn(r["rho"], **p) if beta_fn else 1 / T
+    return r
+
+
+FLUIDS = {
+    "Air": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 351.99 / T + 344.84 / (T * T),
+        lambda T, T05, T15, T2, T25: 1.459e-06 * T15 / (T + 109.1), False,
+        lambda T, T05, T15, T2, T25: 1030.5 - 0.19975 * T + 0.00039734 * T * T,
+        lambda T, T05, T15, T2, T25: 0.002334 * T15 / (T + 164.54)),
+    "Water": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: -342.584 + 164.103 * T05 - 5.01225 * T,
+        lambda T, T05, T15, T2, T25: 31.6371 - 6.37804 * T05 + 0.485827 * T - 0.016519 * T15 + 0.000211278 * T2, True,
+        lambda T, T05, T15, T2, T25: 3805070 - 1028080 * T05 + 111160 * T - 6005.26 * T15 + 162.081 * T2 - 1.7482 * T25,
+        lambda T, T05, T15, T2, T25: -2.76131 + 0.340118 * T05 - 0.00838245 * T,
+        beta_fn=lambda rho, T, T05, T15, T2, T25: -(164.103 / (2 * T05) + -5.01225) / rho),
+    "Carbon Dioxide": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 9.08765 - 0.638091 * T05 + 0.0124355 * T,
+        lambda T, T05, T15, T2, T25: 0.00818801 + 0.00109054 * T05 - 8.21403e-06 * T, True,
+        lambda T, T05, T15, T2, T25: 22.0999 + 59.6828 * T05 - 0.678364 * T,
+        lambda T, T05, T15, T2, T25: -0.00202535 - 0.000485225 * T05 + 9.05949e-05 * T),
+    "Argon": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 485.33 / T + 525.52 / T2,
+        lambda T, T05, T15, T2, T25: (1.9263 * T15 / (140.54 + T)) * 1e-06, False,
+        lambda T, T05, T15, T2, T25: 531.63 - 0.055815 * T + 7.3878e-05 * T2,
+        lambda T, T05, T15, T2, T25: 0.0015359 * T15 / (150.12 + T),
+        alpha_fn=lambda T, T05, T15, T2, T25: 1.228e-06 - 1.5062e-08 * T + 3.2629e-10 * T2 - 1.9055e-13 * T2 * T),
+    "Helium": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 48.814 / T + 19.533 / T2,
+        lambda T, T05, T15, T2, T25: (0.36932 * math.pow(T, 0.69879)) * 1e-06, False,
+        lambda T, T05, T15, T2, T25: 5193.1,
+        lambda T, T05, T15, T2, T25: -0.00778 + 0.00088343 * T - 1.6552e-06 * T2 + 1.5443e-09 * T2 * T,
+        alpha_fn=lambda T, T05, T15, T2, T25: -2.6439e-05 + 4.0054e-07 * T + 9.3348e-10 * T2),
+    "Nitrogen": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 340.47 / T + 314.25 / T2,
+        lambda T, T05, T15, T2, T25: (1.4153 * T15 / (111.61 + T)) * 1e-06, False,
+        lambda T, T05, T15, T2, T25: 1063.6 - 0.15783 * T + 0.00027622 * T2,
+        lambda T, T05, T15, T2, T25: -0.00065326 + 0.00010606 * T - 5.783e-08 * T2,
+        alpha_fn=lambda T, T05, T15, T2, T25: 2.041e-06 - 2.5939e-08 * T + 3.8951e-10 * T2 - 2.7423e-13 * T2 * T),
+    "Ethylene Glycol (pure)": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 1457.87 - 15.91 * T05 - 0.23822 * T,
+        lambda T, T05, T15, T2, T25: 716.119 - 154.425 * T05 + 12.5104 * T - 0.451017 * T15 + 0.00610317 * T2, True,
+        lambda T, T05, T15, T2, T25: 1159.23 - 8.2399 * T05 + 4.66769 * T,
+        lambda T, T05, T15, T2, T25: -0.797513 + 0.110425 * T05 - 0.00287622 * T,
+        beta_fn=lambda rho, T, T05, T15, T2, T25: -(-15.91 / (2 * T05) + -0.23822) / rho),
+    "Ethylene Glycol(50%)": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 1416.3 - 22.2397 * T05 + 0.0703129 * T,
+        lambda T, T05, T15, T2, T25: 3.23858 - 0.310287 * T05 + 0.00761038 * T, True,
+        lambda T, T05, T15, T2, T25: 4302.06 - 186.873 * T05 + 7.45361 * T,
+        lambda T, T05, T15, T2, T25: -1.12878 + 0.151667 * T05 - 0.0035556 * T,
+        beta_fn=lambda rho, T, T05, T15, T2, T25: -(-22.2397 / (2 * T05) + 0.0703129) / rho),
+    "Ethylene Glycol(30%)": lambda T: frame(
+        T,
+        lambda T, T05, T15, T2, T25: 600.115 + 68.6483 * T05 - 2.51702 * T,
+        lambda T, T05, T15, T2, T25: 107.562 - 22.4664 * T05 + 1.76552 * T - 0.0617784 * T15 + 0.000811582 * T2, True,
+        lambda T, T05, T15, T2, T25: 1047.43 + 202.095 * T05 - 2.7069 * T,
+        lambda T, T05, T15, T2, T25: -1.56126 + 0.216377 * T05 - 0.0056602 * T,
+        beta_fn=lambda rho, T, T05, T15, T2, T25: -(68.6483 / (2 * T05) + -2.51702) / rho),
+}
+
+ORDER = ["rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"]
+
+if __name__ == "__main__":
+    for name, T in [(n, 300.0) for n in FLUIDS] + [("Water", 350.0), ("Carbon Dioxide", 550.0), ("Air", 499.0)]:
+        r = FLUIDS[name](T)
+        print(f'{{"{name}", "{T:g}", {{' + ", ".join(r[p].hex() for p in ORDER) + "}},")
+        print("   // " + " ".join(f"{r[p]:.6g}" for p in ORDER))

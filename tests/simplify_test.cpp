@@ -1,0 +1,174 @@
+// The display text of a value and the filling of the result boxes. Expected texts are worked
+// out by hand from the rules: the exponent from the quotient of two logarithms, the mantissa
+// written with 15 digits and then rounded to 7 places on those digits, ties to even.
+
+#include "present/simplify.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "calc/calc_state.h"
+#include "present/decimal.h"
+#include "tests/fake_window.h"
+
+namespace {
+
+struct Shown {
+  double x;
+  const char* text;
+  const char* mantissaText;
+  const char* exponentText;
+};
+
+void expectShown(const Shown& c) {
+  CalcState state;
+  EXPECT_EQ(simplify(state, c.x), c.text) << "x = " << c.x;
+  EXPECT_EQ(state.mantissaText, c.mantissaText) << "x = " << c.x;
+  EXPECT_EQ(state.exponentText, c.exponentText) << "x = " << c.x;
+}
+
+TEST(Simplify, WorkedValues) {
+  const Shown cases[] = {
+      {1, "1", "10", "-1"},  // L = 0 counts as positive: exponent -1, mantissa 10
+      {10, "10", "10", "0"},          {100, "100", "10", "1"},
+      {1000, "1000", "10", "2"},  // L falls one unit short of 3
+      {10000, "10e3", "10", "3"},     {2500, "2.5e3", "2.5", "3"},
+      {0.5, "0.5", "5", "-1"},        {12.5, "12.5", "1.25", "1"},
+      {-12.5, "-12.5", "-1.25", "1"}, {0.01, "0.01", "1", "-2"},
+      {0.005, "5e-3", "5", "-3"},     {-0.005, "-5e-3", "-5", "-3"},
+      {0.001, "1e-3", "1", "-3"},     {0.000125, "1.25e-4", "1.25", "-4"},
+      {0.00001, "1e-5", "1", "-5"},   {1.0 / 3.0, "0.3333333", "3.3333333", "-1"},
+  };
+  for (const Shown& c : cases) expectShown(c);
+}
+
+TEST(Simplify, AroundThePlainRange) {
+  const Shown cases[] = {
+      {1000.5, "1.0005e3", "1.0005", "3"},
+      {1000.00001, "1e3", "1", "3"},      // the excess vanishes at 7 places
+      {999.99999999, "1000", "10", "2"},  // rounds up to a whole number, drops the point
+      {999.9999999, "999.9999999", "10", "2"},
+      {0.0099, "9.9e-3", "9.9", "-3"},       // 9.899999999999999 written with 15 digits
+      {0.00999999999, "10e-3", "10", "-3"},  // the mantissa rounds up to 10 and stays
+      {100000, "10e4", "10", "4"},
+      {0.0001, "1e-4", "1", "-4"},
+      {999999.999, "10e5", "10", "5"},
+      {-2500, "-2.5e3", "-2.5", "3"},
+      {0.123456789, "0.1234568", "1.2345679", "-1"},
+  };
+  for (const Shown& c : cases) expectShown(c);
+}
+
+TEST(Simplify, TiesGoToTheEvenDigitOfTheTextNotOfTheDouble) {
+  const Shown cases[] = {
+      // The mantissa double 1.23456774999999985... lies below the tie, but its 15-digit text
+      // is 1.23456775: a tie, so up to the even 8.
+      {1234.56775, "1.2345678e3", "1.2345678", "3"},
+      // 1.23456765000000001... lies above the tie; the text's tie goes down to the even 6.
+      {1234.56765, "1.2345676e3", "1.2345676", "3"},
+      // Its shortest decimal, 1.2345678500000001, is no tie; its 15-digit text is.
+      {0.00123456785, "1.2345678e-3", "1.2345678", "-3"},
+      // Plain values: the shortest decimal of the double is the tie. 0.12345665 lies a hair
+      // above it and still goes down; 1.00000015 lies a hair below and still goes up.
+      {0.12345665, "0.1234566", "1.2345665", "-1"},
+      {1.00000015, "1.0000002", "1.0000002", "0"},
+  };
+  for (const Shown& c : cases) expectShown(c);
+}
+
+TEST(Simplify, ValuesNoFluidProducesHaveDefinedTexts) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const Shown cases[] = {
+      {0.0, "0", "0", "0"},
+      {-0.0, "0", "0", "0"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN", "0", "0"},
+      {inf, "Infinity", "0", "0"},
+      {-inf, "-Infinity", "0", "0"},
+      {DBL_MAX, "1.7976931e308", "1.7976931", "308"},
+      {-DBL_MAX, "-1.7976931e308", "-1.7976931", "308"},
+      // Below the normal range 10^e is inexact or 0; the mantissa is still right.
+      {DBL_MIN, "2.2250739e-308", "2.2250739", "-308"},
+      {DBL_TRUE_MIN, "4.9406565e-324", "4.9406565", "-324"},
+      {-DBL_TRUE_MIN, "-4.9406565e-324", "-4.9406565", "-324"},
+      {1e-320, "9.9998887e-321", "9.9998887", "-321"},  // the subnormal 2024 * 2^-1074
+  };
+  for (const Shown& c : cases) expectShown(c);
+}
+
+// A Qt program runs under the user's locale; under German rules printf writes a decimal comma.
+TEST(Simplify, WritesAPointUnderAnyLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+  EXPECT_STREQ(probe, "2,5") << "the locale is not in force, so this test proves nothing";
+  CalcState state;
+  EXPECT_EQ(simplify(state, 12.5), "12.5");
+  EXPECT_EQ(simplify(state, 1234.56775), "1.2345678e3");
+  EXPECT_EQ(defaultText(273.16), "273.16");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// Any double at all: the text reads back within half a unit of its last shown decimal, with a
+// little room for the rounding of the mantissa's own division and of the reading.
+TEST(Simplify, EveryTextReadsBackNearItsValue) {
+  std::mt19937_64 bits(20261221);
+  CalcState state;
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::bit_cast<double>(bits());
+    if (!std::isfinite(x) || x == 0) continue;
+    const std::string text = simplify(state, x);
+    double back = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+
+    const bool exponentForm = text.find('e') != std::string::npos;
+    const long double unit =
+        exponentForm ? 1e-7L * std::pow(10.0L, std::stold(state.exponentText)) : 1e-7L;
+    const long double slack = 1e-14L * std::fabs(static_cast<long double>(x)) + DBL_TRUE_MIN;
+    EXPECT_LE(std::fabs(static_cast<long double>(back) - x), unit / 2 + slack)
+        << x << " shown as " << text;
+  }
+}
+
+TEST(ResultsPanel, FillsTheEightBoxesInOrderAndARefusalLeavesThem) {
+  FakeWindow window;
+  Calculation calc(window);
+  window.enter("300", "Kelvin", "Air");
+  calc.Command1_Click();
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"Text3=1.1771316", "Text4=1.8531377e-5", "Text5=1.5742826e-5",
+                                      "Text6=1.0063356e3", "Text7=0.0261072", "Text8=0.7143169",
+                                      "Text9=2.2038995e-5", "Text10=3.3333333e-3"}));
+  // The formatter's texts are those of the last property formatted.
+  EXPECT_EQ(calc.state().mantissaText, "3.3333333");
+  EXPECT_EQ(calc.state().exponentText, "-3");
+
+  window.events.clear();
+  window.enter("350", "Kelvin", "Water");
+  calc.Command1_Click();
+  EXPECT_EQ(window.events, (std::vector<std::string>{"Text3=973.2145107", "Text4=3.5996337e-4",
+                                                     "Text5=3.6987053e-7", "Text6=4.0685175e3",
+                                                     "Text7=0.6678576", "Text8=2.1928584",
+                                                     "Text9=1.686705e-7", "Text10=6.4365341e-4"}));
+
+  const auto shown = window.results;
+  window.events.clear();
+  window.enter("400", "Kelvin", "Water");
+  calc.Command1_Click();
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.events.size(), 1u) << "the message and nothing else";
+  EXPECT_EQ(window.results, shown);
+}
+
+}  // namespace
