@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are missing.
+# Further packages may be named as arguments.
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make
   libgtest-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  fonts-liberation2
+  fonts-liberation  # Liberation Sans Narrow, the window's font
+  locales           # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip
+  "$@"
 )
 
 missing=()

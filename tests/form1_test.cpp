@@ -1,0 +1,418 @@
+// The window as a user meets it, under the offscreen platform: its layout against the
+// control table written out by hand, its lists and texts, the keyboard, and Compute with its
+// results and messages.
+
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Closes every modal message box that opens while it lives, from inside the box's own event
+// loop, with the Return key as a user would, and keeps what each one showed.
+class MessageCatcher {
+ public:
+  struct Shown {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QList<QAbstractButton*> buttons;
+    bool okButton;
+  };
+
+  MessageCatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      shown.append({box->windowTitle(), box->text(), box->icon(), box->buttons(),
+                    box->button(QMessageBox::Ok) != nullptr});
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer_.start(5);
+  }
+
+  QList<Shown> shown;
+
+ private:
+  QTimer timer_;
+};
+
+QStringList itemsOf(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Form1> form;
+
+  template <typename T>
+  T* control(const char* name) const {
+    T* w = form->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QStringList results() const {
+    QStringList texts;
+    for (int i = 3; i <= 10; ++i)
+      texts << control<QLineEdit>(qPrintable(QStringLiteral("Text%1").arg(i)))->text();
+    return texts;
+  }
+  void type(QWidget* box, const QString& text) {
+    auto* edit = qobject_cast<QComboBox*>(box) ? qobject_cast<QComboBox*>(box)->lineEdit()
+                                               : qobject_cast<QLineEdit*>(box);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  void enter(const QString& temperature, const QString& unit, const QString& fluid) {
+    type(control<QLineEdit>("Text1"), temperature);
+    type(control<QComboBox>("Combo1"), unit);
+    type(control<QComboBox>("Combo2"), fluid);
+  }
+  void compute() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+
+ private slots:
+  void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+
+  void init() {
+    form = std::make_unique<Form1>();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
+  void cleanup() { form.reset(); }
+
+  void layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    const auto row = [](const char* name, const char* parent, const char* kind, int left, int top,
+                        int width, int height, const char* caption) {
+      QTest::newRow(name) << name << parent << kind << QRect(left, top, width, height)
+                          << QString::fromLatin1(caption);
+    };
+    row("Label1", "Form1", "QLabel", 120, 120, 1935, 255, "Temperature:");
+    row("Text1", "Form1", "QLineEdit", 1200, 120, 1095, 285, "25");
+    row("Combo1", "Form1", "QComboBox", 2400, 120, 975, 315, "Kelvin");
+    row("Label2", "Form1", "QLabel", 120, 600, 1455, 255, "Type of Fluid:");
+    row("Combo2", "Form1", "QComboBox", 1200, 600, 2175, 315, "Select the type of fluid");
+    row("Command1", "Form1", "QPushButton", 240, 1080, 3015, 375, "Compute");
+    row("Frame2", "Form1", "QGroupBox", 3600, 0, 3495, 1575, "");
+    row("Image1", "Form1", "QWidget", 120, 1680, 6990, 1245, "");
+    row("Frame1", "Form1", "QGroupBox", 120, 3000, 6975, 3375, "Result");
+    row("Text2", "Frame2", "QTextEdit", 120, 240, 3255, 1215, nullptr);
+    row("Label3", "Frame2", "QLabel", 120, 240, 3255, 1095, "");
+    row("Label4", "Frame1", "QLabel", 120, 360, 2415, 255, "Density:");
+    row("Label5", "Frame1", "QLabel", 120, 720, 1335, 255, "Dynamic Viscosity:");
+    row("Label6", "Frame1", "QLabel", 120, 1080, 1455, 255, "Kinematic Viscosity:");
+    row("Label7", "Frame1", "QLabel", 120, 1440, 1455, 255, "Speciefic Heat:");
+    row("Label8", "Frame1", "QLabel", 120, 1800, 2775, 255, "Conducitivty:");
+    row("Label9", "Frame1", "QLabel", 120, 2160, 2535, 255, "Prandtl Number:");
+    row("Label10", "Frame1", "QLabel", 120, 2520, 2655, 255, "Thermal Diffusivity:");
+    row("Label11", "Frame1", "QLabel", 120, 2880, 2535, 255, "Thermal Expansion Coefficient:");
+    for (int i = 0; i < 8; ++i) {
+      const QByteArray box = "Text" + QByteArray::number(i + 3);
+      row(box.constData(), "Frame1", "QLineEdit", 2640, 360 + 360 * i, 2175, 285, "");
+    }
+    row("Label12", "Frame1", "QLabel", 4920, 360, 975, 255, "Kg/m^3");
+    row("Label13", "Frame1", "QLabel", 4920, 720, 855, 255, "Kg/m*s");
+    row("Label14", "Frame1", "QLabel", 4920, 1080, 975, 255, "m^2/s");
+    row("Label15", "Frame1", "QLabel", 4920, 1440, 735, 255, "J/Kg*K");
+    row("Label16", "Frame1", "QLabel", 4920, 1800, 975, 255, "W/m*K");
+    row("Label18", "Frame1", "QLabel", 4920, 2520, 855, 255, "m^2/s");
+    row("Label19", "Frame1", "QLabel", 4920, 2880, 855, 255, "1/K");
+  }
+
+  void layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QString, kind);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    QWidget* w = control<QWidget>(qPrintable(name));
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QVERIFY2(w->inherits(qPrintable(kind)), w->metaObject()->className());
+    const QRect g = w->geometry();
+    QCOMPARE(QRect(g.x() * 15, g.y() * 15, g.width() * 15, g.height() * 15), twips);
+    if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), caption);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) QCOMPARE(edit->text(), caption);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) QCOMPARE(combo->currentText(), caption);
+    if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) QCOMPARE(frame->title(), caption);
+  }
+
+  void boxesLieOverTheLabelsTheyCover() {
+    const auto above = [this](const char* upper, const char* lower) {
+      QWidget* u = control<QWidget>(upper);
+      QWidget* l = control<QWidget>(lower);
+      const QObjectList& order = u->parentWidget()->children();
+      return order.indexOf(u) > order.indexOf(l);
+    };
+    QVERIFY(above("Text2", "Label3"));
+    QVERIFY(above("Text1", "Label1"));
+    QVERIFY(above("Combo2", "Label2"));
+    QVERIFY(above("Text10", "Label11"));
+    QVERIFY(above("Text7", "Label8"));
+  }
+
+  void theWindow() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Calvoro"));
+    QCOMPARE(form->size(), QSize(487, 434));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form->windowIcon().availableSizes().contains(QSize(24, 24)));
+    QCOMPARE(control<QWidget>("Image1")->size(), QSize(466, 83));
+  }
+
+  void listsAndInitialTexts() {
+    QCOMPARE(itemsOf(control<QComboBox>("Combo1")),
+             QStringList({"Celsius", "Fahrenheit", "Kelvin", "Rankine"}));
+    QCOMPARE(
+        itemsOf(control<QComboBox>("Combo2")),
+        QStringList({"Air", "Water", "Carbon Dioxide", "Argon", "Helium", "Nitrogen",
+                     "Ethylene Glycol (pure)", "Ethylene Glycol(50%)", "Ethylene Glycol(30%)"}));
+    for (const char* name : {"Combo1", "Combo2"}) QVERIFY(control<QComboBox>(name)->isEditable());
+    QCOMPARE(results(), QStringList(8, QString()));
+    auto* credits = control<QTextEdit>("Text2");
+    QVERIFY(!credits->isEnabled());
+    QVERIFY(credits->toPlainText().contains(QStringLiteral("Calvoro")));
+    QCOMPARE(credits->frameShape(), QFrame::NoFrame);
+    QCOMPARE(credits->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  }
+
+  void atOpeningComputeChangesNothing() {
+    MessageCatcher messages;
+    compute();
+    QTest::qWait(20);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(results(), QStringList(8, QString()));
+  }
+
+  void tabGoesRoundInTheKeyboardOrder() {
+    const QStringList order = {"Combo1", "Text1", "Combo2", "Command1", "Text3", "Text4",
+                               "Text5",  "Text6", "Text7",  "Text8",    "Text9", "Text10"};
+    const auto focused = [] {
+      QWidget* w = QApplication::focusWidget();
+      // An editable combo box hands its focus to its line edit.
+      if (w && qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
+      return w ? w->objectName() : QString();
+    };
+    QCOMPARE(focused(), QStringLiteral("Combo1"));
+    for (int i = 1; i <= order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(focused(), order[i % order.size()]);
+    }
+    for (int i = order.size() - 1; i >= 0; --i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(focused(), order[i]);
+    }
+  }
+
+  void nothingElseTakesTheFocus() {
+    const QStringList order = {"Combo1", "Text1", "Combo2", "Command1", "Text3", "Text4",
+                               "Text5",  "Text6", "Text7",  "Text8",    "Text9", "Text10"};
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+      if (w->objectName().isEmpty()) continue;  // the parts inside a control
+      if (order.contains(w->objectName())) continue;
+      QVERIFY2(w->focusPolicy() == Qt::NoFocus || !w->isEnabled(), qPrintable(w->objectName()));
+    }
+  }
+
+  void typedTextStaysAsTyped_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pressEnter");
+    QTest::newRow("air in lower case, Enter") << "Combo2"
+                                              << "air" << true;
+    QTest::newRow("air in lower case, focus leaves") << "Combo2"
+                                                     << "air" << false;
+    QTest::newRow("a prefix, Enter") << "Combo2"
+                                     << "wat" << true;
+    QTest::newRow("a prefix, focus leaves") << "Combo2"
+                                            << "wat" << false;
+    QTest::newRow("50% with a blank, Enter") << "Combo2"
+                                             << "Ethylene Glycol (50%)" << true;
+    QTest::newRow("unit in lower case, Enter") << "Combo1"
+                                               << "celsius" << true;
+    QTest::newRow("unit prefix, focus leaves") << "Combo1"
+                                               << "Ran" << false;
+  }
+
+  void typedTextStaysAsTyped() {
+    QFETCH(QString, combo);
+    QFETCH(QString, typed);
+    QFETCH(bool, pressEnter);
+    auto* box = control<QComboBox>(qPrintable(combo));
+    const int count = box->count();
+    type(box, typed);
+    if (pressEnter) {
+      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    } else {
+      QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+      QVERIFY(!box->hasFocus());
+    }
+    QCOMPARE(box->currentText(), typed);
+    QCOMPARE(box->count(), count);
+  }
+
+  void enterInABoxDoesNotCompute() {
+    MessageCatcher messages;
+    enter("300", "Kelvin", "Air");
+    for (const char* name : {"Text1", "Combo1", "Combo2"}) {
+      QWidget* w = control<QWidget>(name);
+      if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+      QTest::keyClick(w, Qt::Key_Return);
+      QTest::keyClick(w, Qt::Key_Enter);
+    }
+    QTest::qWait(20);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(results(), QStringList(8, QString()));
+  }
+
+  void computeFillsTheEightBoxes() {
+    enter("300", "Kelvin", "Air");
+    compute();
+    QCOMPARE(results(), QStringList({"1.1771316", "1.8531377e-5", "1.5742826e-5", "1.0063356e3",
+                                     "0.0261072", "0.7143169", "2.2038995e-5", "3.3333333e-3"}));
+    // Space on the focused button computes too.
+    enter("300", "Kelvin", "Water");
+    control<QPushButton>("Command1")->setFocus();
+    QTest::keyClick(control<QPushButton>("Command1"), Qt::Key_Space);
+    QCOMPARE(results(), QStringList({"996.0883367", "8.3283397e-4", "8.3610453e-7", "4.0716599e3",
+                                     "0.6149716", "5.5141032", "1.5163019e-7", "2.7608439e-4"}));
+  }
+
+  void aRefusalShowsItsMessageAndKeepsTheResults_data() {
+    QTest::addColumn<QString>("temperature");
+    QTest::addColumn<QString>("fluid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("air at 600 K") << "600"
+                                  << "Air"
+                                  << "Value is out of range. Should be betwen 200K and 500K.";
+    QTest::newRow("any fluid at 25 K")
+        << "25"
+        << "Ethylene Glycol(30%)"
+        << "Value is out of range. Should be betwen 273.16K and 423.16K.";
+    QTest::newRow("a temperature that is not a number")
+        << "abc"
+        << "Air"
+        << "Temperature is not a number. Enter a value such as 25 or -40.5.";
+  }
+
+  void aRefusalShowsItsMessageAndKeepsTheResults() {
+    QFETCH(QString, temperature);
+    QFETCH(QString, fluid);
+    QFETCH(QString, message);
+    enter("300", "Kelvin", "Air");
+    compute();
+    const QStringList before = results();
+    MessageCatcher messages;
+    enter(temperature, "Kelvin", fluid);
+    compute();
+    QCOMPARE(messages.shown.size(), 1);
+    const MessageCatcher::Shown& shown = messages.shown.first();
+    QCOMPARE(shown.title, QStringLiteral("Calvoro"));
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.icon, QMessageBox::Information);
+    QCOMPARE(shown.buttons.size(), 1);
+    QVERIFY(shown.okButton);
+    QCOMPARE(results(), before);
+  }
+
+  void everyTextFitsItsPlace() {
+    QCOMPARE(form->font().family(), QStringLiteral("Liberation Sans Narrow"));
+    const QFontMetrics metrics(form->font());
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;
+      // The part of the label that no box laid over it hides.
+      int visible = label->width();
+      for (QObject* o : label->parentWidget()->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w != label && w->geometry().intersects(label->geometry()) && w->x() > label->x()) {
+          visible = std::min(visible, w->x() - label->x());
+        }
+      }
+      QVERIFY2(metrics.horizontalAdvance(label->text()) <= visible, qPrintable(label->text()));
+      QVERIFY2(metrics.height() <= label->height(), qPrintable(label->text()));
+    }
+    // An edit field keeps two pixels free at each side of its text.
+    const QLineEdit* fluidField = control<QComboBox>("Combo2")->lineEdit();
+    for (const char* text : {"Select the type of fluid", "Ethylene Glycol (pure)"}) {
+      QVERIFY2(metrics.horizontalAdvance(QString::fromLatin1(text)) <= fluidField->width() - 4,
+               text);
+    }
+    const QLineEdit* unitField = control<QComboBox>("Combo1")->lineEdit();
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("Kelvin")) <= unitField->width() - 4);
+    auto* button = control<QPushButton>("Command1");
+    QVERIFY(metrics.horizontalAdvance(button->text()) < button->width());
+    auto* credits = control<QTextEdit>("Text2");
+    QVERIFY(credits->document()->size().height() <= credits->height());
+    QVERIFY(credits->document()->idealWidth() <= credits->width());
+  }
+
+  void boxesCarryNamesForScreenReaders_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessible");
+    QTest::newRow("Text1") << "Text1"
+                           << "Temperature";
+    QTest::newRow("Combo1") << "Combo1"
+                            << "Temperature unit";
+    QTest::newRow("Combo2") << "Combo2"
+                            << "Type of Fluid";
+    QTest::newRow("Text3") << "Text3"
+                           << "Density, Kg/m^3";
+    QTest::newRow("Text4") << "Text4"
+                           << "Dynamic Viscosity, Kg/m*s";
+    QTest::newRow("Text5") << "Text5"
+                           << "Kinematic Viscosity, m^2/s";
+    QTest::newRow("Text6") << "Text6"
+                           << "Speciefic Heat, J/Kg*K";
+    QTest::newRow("Text7") << "Text7"
+                           << "Conducitivty, W/m*K";
+    QTest::newRow("Text8") << "Text8"
+                           << "Prandtl Number";
+    QTest::newRow("Text9") << "Text9"
+                           << "Thermal Diffusivity, m^2/s";
+    QTest::newRow("Text10") << "Text10"
+                            << "Thermal Expansion Coefficient, 1/K";
+  }
+
+  void boxesCarryNamesForScreenReaders() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessible);
+    QCOMPARE(control<QWidget>(qPrintable(name))->accessibleName(), accessible);
+  }
+
+  // Centred on the size known before the first show: the frame, which the window system adds
+  // only once the window is on screen, is not in it.
+  void theWindowOpensCentred() {
+    const QRect screen = form->screen()->geometry();
+    QVERIFY(std::abs(form->pos().x() - (screen.width() - form->width()) / 2) <= 1);
+    QVERIFY(std::abs(form->pos().y() - (screen.height() - form->height()) / 2) <= 1);
+  }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

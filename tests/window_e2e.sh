@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real program on a real X server, used as a person would: typed into with the keyboard,
+# moved through with Tab, its results read back through the clipboard.
+set -euo pipefail
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+finish() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A server of our own on a free display; -noreset spares every client the wait for a reset.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+"$program" 2>"$work/calvoro.log" &
+pids+=($!)
+
+visible() { xdotool search --onlyvisible --name '^Calvoro$' 2>/dev/null || true; }
+main=""
+for _ in $(seq 200); do main=$(visible | head -n 1); [ -n "$main" ] && break; sleep 0.05; done
+[ -n "$main" ] || fail "no window titled Calvoro"
+xdotool windowfocus --sync "$main"
+
+key() { xdotool key --clearmodifiers --delay 20 "$@"; }
+typed() { xdotool type --clearmodifiers --delay 10 "$1"; }
+# Copies the focused box's whole text and reads it back from the clipboard.
+copied() {
+  # The emptying xclip stays behind as the owner until the program takes the clipboard; it
+  # must not hold this function's output open.
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  key ctrl+a ctrl+c
+  for _ in $(seq 40); do
+    text=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ -n "$text" ] && { printf '%s' "$text"; return; }
+    sleep 0.05
+  done
+}
+# From Compute, Tab through the eight result boxes.
+readResults() {
+  local texts=()
+  for _ in $(seq 8); do key Tab; texts+=("$(copied)"); done
+  printf '%s\n' "${texts[@]}"
+}
+
+# The window opens with the focus in the unit box.
+key Tab; key ctrl+a; typed "300"
+key Tab; key ctrl+a; typed "Water"
+key Tab space
+expected="996.0883367
+8.3283397e-4
+8.3610453e-7
+4.0716599e3
+0.6149716
+5.5141032
+1.5163019e-7
+2.7608439e-4"
+got=$(readResults)
+[ "$got" = "$expected" ] || fail "water at 300 K showed:
+$got"
+
+# Round to the temperature box, ask for 500 K, and press Compute with Space.
+key Tab Tab; key ctrl+a; typed "500"
+key Tab Tab space
+message=""
+for _ in $(seq 200); do
+  message=$(visible | grep -v -x "$main" | head -n 1 || true)
+  [ -n "$message" ] && break
+  sleep 0.05
+done
+[ -n "$message" ] || fail "no message box titled Calvoro"
+xdotool windowfocus --sync "$message"
+key Return
+for _ in $(seq 100); do [ -z "$(visible | grep -v -x "$main")" ] && break; sleep 0.05; done
+[ -z "$(visible | grep -v -x "$main")" ] || fail "the message box did not close on Return"
+
+# The refused temperature left the results as they were; Compute has the focus again.
+xdotool windowfocus --sync "$main"
+got=$(readResults)
+[ "$got" = "$expected" ] || fail "after the refusal the boxes showed:
+$got"
+
+echo "1 passed, 0 failed"

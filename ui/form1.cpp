@@ -1,0 +1,198 @@
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <cmath>
+
+#include "calc/fluids.h"
+#include "ui/banner.h"
+#include "ui/calvoro.xpm"
+#include "ui/layout.h"
+
+namespace {
+
+int pixels(int twips) {
+  return twips / kTwipsPerPixel;
+}
+
+QString credits() {
+  return QStringLiteral(
+      "Calvoro\n"
+      "Thermophysical properties of\n"
+      "nine working fluids in SI units,\n"
+      "from closed-form correlations");
+}
+
+QWidget* makeCredits(QWidget* parent) {
+  auto* box = new QTextEdit(parent);
+  box->setPlainText(credits());
+  box->selectAll();
+  box->setAlignment(Qt::AlignCenter);
+  box->moveCursor(QTextCursor::Start);
+  box->setFrameShape(QFrame::NoFrame);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette palette = box->palette();
+  const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, menu);
+  }
+  // Disabled so that it takes no focus and no edits, but still meant to be read: the usual
+  // disabled grey is too faint on the menu colour.
+  palette.setColor(QPalette::Disabled, QPalette::Text,
+                   palette.color(QPalette::Active, QPalette::WindowText));
+  box->setPalette(palette);
+  box->setEnabled(false);
+  return box;
+}
+
+QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
+  const QString caption = QString::fromUtf8(c.caption ? c.caption : "");
+  switch (c.kind) {
+    case ControlKind::Label:
+      return new QLabel(caption, parent);
+    case ControlKind::TextBox:
+      return new QLineEdit(caption, parent);
+    case ControlKind::Combo: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      // Typed text must stay as typed: the default completer turns "air" into "Air" on
+      // Enter or focus-out and completes "wat" to "Water", and the default insert policy
+      // adds whatever is typed to the list.
+      combo->setCompleter(nullptr);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      return combo;
+    }
+    case ControlKind::Button: {
+      auto* button = new QPushButton(caption, parent);
+      // Enter in a box does not compute; Space on the focused button does.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+    case ControlKind::Frame:
+      return new QGroupBox(caption, parent);
+    case ControlKind::Picture:
+      return new Banner(parent);
+    case ControlKind::Credits:
+      return makeCredits(parent);
+  }
+  return nullptr;
+}
+
+void fill(QComboBox* combo, const QStringList& items, const char* initialText) {
+  combo->addItems(items);
+  const QString text = QString::fromUtf8(initialText);
+  combo->setCurrentIndex(combo->findText(text));
+  combo->setEditText(text);
+}
+
+}  // namespace
+
+QFont windowFont() {
+  // Narrow enough that every caption fits the part of its label that no box covers: at 12
+  // pixels "Dynamic Viscosity:" takes 82 of its label's 89 pixels and "Thermal Expansion
+  // Coefficient:" 136 of the 168 that its result box leaves.
+  QFont font(QStringLiteral("Liberation Sans Narrow"));
+  font.setPixelSize(12);
+  return font;
+}
+
+Form1::Form1() : calc_(*this) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Calvoro"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(QPixmap(calvoro_xpm)));
+  setFont(windowFont());
+  setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+
+  for (const ControlSpec& c : kLayout) {
+    QWidget* parent = c.parent ? findChild<QWidget*>(QString::fromUtf8(c.parent)) : this;
+    QWidget* control = makeControl(c, parent);
+    control->setObjectName(QString::fromUtf8(c.name));
+    control->setGeometry(pixels(c.left), pixels(c.top), pixels(c.width), pixels(c.height));
+    if (c.accessibleName) control->setAccessibleName(QString::fromUtf8(c.accessibleName));
+  }
+
+  Text1_ = findChild<QLineEdit*>(QStringLiteral("Text1"));
+  Combo1_ = findChild<QComboBox*>(QStringLiteral("Combo1"));
+  Combo2_ = findChild<QComboBox*>(QStringLiteral("Combo2"));
+  Command1_ = findChild<QPushButton*>(QStringLiteral("Command1"));
+  for (std::size_t i = 0; i < results_.size(); ++i) {
+    results_[i] = findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 3));
+  }
+
+  QStringList units;
+  for (const char* unit : kUnits) units << QString::fromUtf8(unit);
+  fill(Combo1_, units, "Kelvin");
+  QStringList fluids;
+  for (const FluidEntry* entry : kFluidTable) {
+    fluids << QString::fromUtf8(entry->text.data(), static_cast<qsizetype>(entry->text.size()));
+  }
+  fill(Combo2_, fluids, "Select the type of fluid");
+
+  QWidget* previous = nullptr;
+  for (const char* name : kTabOrder) {
+    QWidget* next = findChild<QWidget*>(QString::fromUtf8(name));
+    if (previous) setTabOrder(previous, next);
+    previous = next;
+  }
+
+  connect(Command1_, &QPushButton::clicked, this, &Form1::Command1_Click);
+
+  ::Form_Load(*this);
+  Combo1_->setFocus();
+}
+
+std::string Form1::text(InputBox box) const {
+  switch (box) {
+    case InputBox::Text1:
+      return Text1_->text().toStdString();
+    case InputBox::Combo1:
+      return Combo1_->currentText().toStdString();
+    case InputBox::Combo2:
+      return Combo2_->currentText().toStdString();
+  }
+  return {};
+}
+
+void Form1::setText(ResultBox box, const std::string& text) {
+  results_[static_cast<std::size_t>(box)]->setText(QString::fromStdString(text));
+}
+
+void Form1::showInformation(const std::string& message) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Calvoro"),
+                  QString::fromStdString(message), QMessageBox::Ok, this);
+  box.exec();
+}
+
+TwipsSize Form1::screenSize() const {
+  const QSize size = screen()->geometry().size();
+  return {size.width() * double{kTwipsPerPixel}, size.height() * double{kTwipsPerPixel}};
+}
+
+TwipsSize Form1::outerSize() const {
+  const QSize size = frameGeometry().size();
+  return {size.width() * double{kTwipsPerPixel}, size.height() * double{kTwipsPerPixel}};
+}
+
+namespace {
+int pixelsRounded(long long twips) {
+  return static_cast<int>(std::llround(static_cast<double>(twips) / kTwipsPerPixel));
+}
+}  // namespace
+
+void Form1::moveLeft(long long twips) {
+  move(pixelsRounded(twips), pos().y());
+}
+void Form1::moveTop(long long twips) {
+  move(pos().x(), pixelsRounded(twips));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The main window.
+//
+// Form1 builds its controls from the table in ui/layout.h, owns the Calculation and with it
+// the one working record, and is the WindowOps through which the calculation reads Text1,
+// Combo1 and Combo2, writes Text3 to Text10 and shows its messages. A click of Command1 runs
+// Calculation::Command1_Click to its end, any modal message included, before the next event.
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "calc/calc_state.h"
+#include "ui/window_ops.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class Form1 : public QWidget, public WindowOps {
+ public:
+  Form1();
+
+  std::string text(InputBox box) const override;
+  void setText(ResultBox box, const std::string& text) override;
+  void showInformation(const std::string& message) override;
+  TwipsSize screenSize() const override;
+  TwipsSize outerSize() const override;
+  void moveLeft(long long twips) override;
+  void moveTop(long long twips) override;
+
+  const CalcState& state() const { return calc_.state(); }
+
+ private:
+  void Command1_Click() { calc_.Command1_Click(); }
+
+  QLineEdit* Text1_ = nullptr;
+  QComboBox* Combo1_ = nullptr;
+  QComboBox* Combo2_ = nullptr;
+  QPushButton* Command1_ = nullptr;
+  std::array<QLineEdit*, 8> results_{};  // Text3 .. Text10
+  Calculation calc_;
+};
+
+// The one font of the window.
+QFont windowFont();

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <cstdio>
+
+#include "ui/form1.h"
+
+int main(int argc, char** argv) {
+  // Qt aborts with a long report when it finds no display; say it in one line instead.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fputs(
+        "calvoro: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+        stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);
+  // The layout is fixed in pixels; Fusion's metrics are the ones it was fitted to.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  Form1 window;
+  window.show();
+  return app.exec();
+}
