@@ -1,10 +1,17 @@
 # The front door: `make run` and `make test` set up, build and go.
 
 JOBS := $(shell nproc)
-CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release -DCALVORO_WERROR=$(if $(CI),ON,OFF)
+WERROR := -DCALVORO_WERROR=$(if $(CI),ON,OFF)
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release $(WERROR)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup build native run test install screenshot clean
+# Sanitizer findings stop the program; the one suppression file names what is not ours.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1
+
+.PHONY: setup build native sanitize fuzz-build run test fuzz install screenshot clean
 
 setup:
 	@scripts/setup.sh
@@ -19,12 +26,26 @@ native: setup
 	cmake -S . -B build-native $(CMAKE_FLAGS) -DCALVORO_WINDOW=OFF -DCMAKE_CXX_FLAGS=-march=native
 	cmake --build build-native -j $(JOBS)
 
+sanitize: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) -DCALVORO_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+
+fuzz-build: setup
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCALVORO_FUZZ=ON -DCALVORO_WINDOW=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
 run: build
 	./build/calvoro
 
-test: build native
+test: build native sanitize fuzz-build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-native --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	scripts/fuzz.sh 10
+
+fuzz: fuzz-build
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 install: build
 	cmake --install build --prefix $(PREFIX)
@@ -35,4 +56,4 @@ screenshot: build
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
 
 clean:
-	rm -rf build build-native
+	rm -rf build build-native build-asan build-fuzz

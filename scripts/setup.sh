@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
-  libgtest-dev
+  libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-liberation  # Liberation Sans Narrow, the window's font
   locales           # the sources from which the tests compile a German locale

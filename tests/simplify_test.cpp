@@ -8,7 +8,6 @@
 
 #include <bit>
 #include <cfloat>
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "calc/calc_state.h"
 #include "present/decimal.h"
 #include "tests/fake_window.h"
+#include "tests/readback.h"
 
 namespace {
 
@@ -119,8 +119,7 @@ TEST(Simplify, WritesAPointUnderAnyLocale) {
   std::setlocale(LC_ALL, saved.c_str());
 }
 
-// Any double at all: the text reads back within half a unit of its last shown decimal, with a
-// little room for the rounding of the mantissa's own division and of the reading.
+// Any double at all: the text reads back near its value.
 TEST(Simplify, EveryTextReadsBackNearItsValue) {
   std::mt19937_64 bits(20261221);
   CalcState state;
@@ -128,16 +127,7 @@ TEST(Simplify, EveryTextReadsBackNearItsValue) {
     const double x = std::bit_cast<double>(bits());
     if (!std::isfinite(x) || x == 0) continue;
     const std::string text = simplify(state, x);
-    double back = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
-    ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
-
-    const bool exponentForm = text.find('e') != std::string::npos;
-    const long double unit =
-        exponentForm ? 1e-7L * std::pow(10.0L, std::stold(state.exponentText)) : 1e-7L;
-    const long double slack = 1e-14L * std::fabs(static_cast<long double>(x)) + DBL_TRUE_MIN;
-    EXPECT_LE(std::fabs(static_cast<long double>(back) - x), unit / 2 + slack)
-        << x << " shown as " << text;
+    ASSERT_TRUE(readsBackNear(x, text, state.exponentText)) << x << " shown as " << text;
   }
 }
 
