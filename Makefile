@@ -11,7 +11,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup build native sanitize fuzz-build run test fuzz install screenshot clean
+.PHONY: setup build native sanitize fuzz-build run test fuzz bench install screenshot clean
 
 setup:
 	@scripts/setup.sh
@@ -46,6 +46,10 @@ test: build native sanitize fuzz-build
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Speed and memory, each beside its floor measured in the same run.
+bench: build
+	bench/run.sh build
 
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -5,6 +5,7 @@
 #include "ui/form1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,36 +17,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "tests/message_catcher.h"
+
 namespace {
-
-// Closes every modal message box that opens while it lives, from inside the box's own event
-// loop, with the Return key as a user would, and keeps what each one showed.
-class MessageCatcher {
- public:
-  struct Shown {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-    QList<QAbstractButton*> buttons;
-    bool okButton;
-  };
-
-  MessageCatcher() {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      shown.append({box->windowTitle(), box->text(), box->icon(), box->buttons(),
-                    box->button(QMessageBox::Ok) != nullptr});
-      QTest::keyClick(box, Qt::Key_Return);
-    });
-    timer_.start(5);
-  }
-
-  QList<Shown> shown;
-
- private:
-  QTimer timer_;
-};
 
 QStringList itemsOf(const QComboBox* combo) {
   QStringList items;
@@ -81,6 +55,15 @@ class Form1Test : public QObject {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
   }
+  // Replaces a box's text through the clipboard, as a paste would.
+  void paste(QWidget* box, const QString& text) {
+    auto* edit = qobject_cast<QComboBox*>(box) ? qobject_cast<QComboBox*>(box)->lineEdit()
+                                               : qobject_cast<QLineEdit*>(box);
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  }
   void enter(const QString& temperature, const QString& unit, const QString& fluid) {
     type(control<QLineEdit>("Text1"), temperature);
     type(control<QComboBox>("Combo1"), unit);
@@ -89,7 +72,7 @@ class Form1Test : public QObject {
   void compute() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
 
  private slots:
-  void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+  void initTestCase() { prepareApplication(); }
 
   void init() {
     form = std::make_unique<Form1>();
@@ -336,9 +319,104 @@ class Form1Test : public QObject {
     QCOMPARE(shown.title, QStringLiteral("Calvoro"));
     QCOMPARE(shown.text, message);
     QCOMPARE(shown.icon, QMessageBox::Information);
-    QCOMPARE(shown.buttons.size(), 1);
+    QCOMPARE(shown.buttons, 1);
     QVERIFY(shown.okButton);
     QCOMPARE(results(), before);
+  }
+
+  void badInputAsAUserMeetsIt_data() {
+    QTest::addColumn<QString>("temperature");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("fluid");
+    QTest::addColumn<QString>("reaction");  // "results", "nothing" or the message
+    const QString notANumber =
+        QStringLiteral("Temperature is not a number. Enter a value such as 25 or -40.5.");
+    const QString airRange =
+        QStringLiteral("Value is out of range. Should be betwen 200K and 500K.");
+    // The box keeps its first 32767 characters, still far too many digits for a double.
+    QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('1')) << "Kelvin"
+                                          << "Air" << notANumber;
+    QTest::newRow("a text with a NUL")
+        << QStringLiteral("2") + QChar(0) + QStringLiteral("5") << "Kelvin"
+        << "Air" << notANumber;
+    QTest::newRow("invalid UTF-8 in the fluid box")
+        << "300"
+        << "Kelvin" << QString::fromUtf8("Air\xff\xfe") << "nothing";
+    QTest::newRow("invalid UTF-8 in the unit box")
+        << "25" << QString::fromUtf8("Cels\xc3ius") << "Air" << airRange;
+    QTest::newRow("invalid UTF-8 in the temperature") << QString::fromUtf8(
+                                                             "\xff"
+                                                             "25")
+                                                      << "Kelvin"
+                                                      << "Air" << notANumber;
+    for (const char* unit : {"Celsius", "Fahrenheit", "Kelvin", "Rankine"}) {
+      QTest::newRow(qPrintable(QStringLiteral("1e308 in %1").arg(QLatin1String(unit))))
+          << "1e308" << unit << "Air" << airRange;
+    }
+    QTest::newRow("-0") << "-0"
+                        << "Kelvin"
+                        << "Air" << airRange;
+    QTest::newRow("1e-400 reads as 0") << "1e-400"
+                                       << "Kelvin"
+                                       << "Air" << airRange;
+    QTest::newRow("a trailing blank") << "25 "
+                                      << "Celsius"
+                                      << "Air"
+                                      << "results";
+    QTest::newRow("a plus sign") << "+25"
+                                 << "Celsius"
+                                 << "Air"
+                                 << "results";
+    QTest::newRow("a leading point") << ".5"
+                                     << "Kelvin"
+                                     << "Air" << airRange;
+    QTest::newRow("a trailing point") << "5."
+                                      << "Kelvin"
+                                      << "Air" << airRange;
+    QTest::newRow("a decimal comma") << "1,5"
+                                     << "Kelvin"
+                                     << "Air" << notANumber;
+    QTest::newRow("hexadecimal") << "0x10"
+                                 << "Kelvin"
+                                 << "Air" << notANumber;
+    QTest::newRow("inf") << "inf"
+                         << "Kelvin"
+                         << "Air" << notANumber;
+    QTest::newRow("nan") << "nan"
+                         << "Kelvin"
+                         << "Air" << notANumber;
+    QTest::newRow("an empty text") << ""
+                                   << "Kelvin"
+                                   << "Air" << notANumber;
+  }
+
+  void badInputAsAUserMeetsIt() {
+    QFETCH(QString, temperature);
+    QFETCH(QString, unit);
+    QFETCH(QString, fluid);
+    QFETCH(QString, reaction);
+    enter("350", "Kelvin", "Water");
+    compute();
+    const QStringList before = results();
+    MessageCatcher messages;
+    paste(control<QLineEdit>("Text1"), temperature);
+    paste(control<QComboBox>("Combo1"), unit);
+    paste(control<QComboBox>("Combo2"), fluid);
+    compute();
+    QTest::qWait(20);
+    if (reaction == QStringLiteral("results")) {
+      QVERIFY(messages.shown.isEmpty());
+      QVERIFY(results() != before);
+      for (const QString& text : results()) QVERIFY(!text.isEmpty());
+      return;
+    }
+    QCOMPARE(results(), before);
+    if (reaction == QStringLiteral("nothing")) {
+      QVERIFY(messages.shown.isEmpty());
+    } else {
+      QCOMPARE(messages.shown.size(), 1);
+      QCOMPARE(messages.shown.first().text, reaction);
+    }
   }
 
   void everyTextFitsItsPlace() {

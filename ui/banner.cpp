@@ -71,7 +71,7 @@ void Banner::paintEvent(QPaintEvent*) {
   p.setFont(symbols);
   p.setPen(QColor(0x8f, 0xc1, 0xff));
   p.drawText(QRectF(17, 59, 280, 16), Qt::AlignLeft | Qt::AlignVCenter,
-             QString::fromUtf8("\u03c1   \u03bc   \u03bd   c\u209a   k   Pr   \u03b1   \u03b2"));
+             QString::fromUtf8("\u03c1   \u03bc   \u03bd   cp   k   Pr   \u03b1   \u03b2"));
 
   // The chart: a faint grid, and the shapes these fluids show over temperature.
   const QRectF box(300, 12, 150, 56);

@@ -105,6 +105,11 @@ QFont windowFont() {
   return font;
 }
 
+void prepareApplication() {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(windowFont());
+}
+
 Form1::Form1() : calc_(*this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Calvoro"));

@@ -45,3 +45,7 @@ class Form1 : public QWidget, public WindowOps {
 
 // The one font of the window.
 QFont windowFont();
+
+// Sets up the application as the window expects it: the Fusion style, whose metrics the fixed
+// layout was fitted to, and the window's font for every window, the message box included.
+void prepareApplication();

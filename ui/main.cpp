@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  // The layout is fixed in pixels; Fusion's metrics are the ones it was fitted to.
-  QApplication::setStyle(QStringLiteral("Fusion"));
+  prepareApplication();
   Form1 window;
   window.show();
   return app.exec();
