@@ -51,12 +51,15 @@ constexpr Case kCases[] = {
     {"Ethylene Glycol(30%)", "350"},
 };
 
-void BM_Compute(benchmark::State& state) {
-  const Case& c = kCases[state.range(0)];
-  StoringWindow window;
+void enter(StoringWindow& window, const Case& c) {
   window.temperature = c.kelvin;
   window.unit = "Kelvin";
   window.fluid = c.fluid;
+}
+
+void BM_Compute(benchmark::State& state) {
+  StoringWindow window;
+  enter(window, kCases[state.range(0)]);
   Calculation calc(window);
   for (auto _ : state) {
     calc.Command1_Click();
@@ -66,11 +69,8 @@ void BM_Compute(benchmark::State& state) {
 
 // The same eight values that Compute shows, formatted by snprintf into the same storage.
 void BM_ComputeFloor(benchmark::State& state) {
-  const Case& c = kCases[state.range(0)];
   StoringWindow window;
-  window.temperature = c.kelvin;
-  window.unit = "Kelvin";
-  window.fluid = c.fluid;
+  enter(window, kCases[state.range(0)]);
   Calculation calc(window);
   calc.Command1_Click();
   const CalcState& s = calc.state();

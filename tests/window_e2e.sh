@@ -4,35 +4,11 @@
 set -euo pipefail
 
 program=$(realpath "$1")
-work=$(mktemp -d)
-pids=()
-finish() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb || fail "no X server"
+start_program "$program" || fail "the window did not open"
 
-# A server of our own on a free display; -noreset spares every client the wait for a reset.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-"$program" 2>"$work/calvoro.log" &
-pids+=($!)
-
-visible() { xdotool search --onlyvisible --name '^Calvoro$' 2>/dev/null || true; }
-main=""
-for _ in $(seq 200); do main=$(visible | head -n 1); [ -n "$main" ] && break; sleep 0.05; done
-[ -n "$main" ] || fail "no window titled Calvoro"
-xdotool windowfocus --sync "$main"
-
-key() { xdotool key --clearmodifiers --delay 20 "$@"; }
-typed() { xdotool type --clearmodifiers --delay 10 "$1"; }
 # Copies the focused box's whole text and reads it back from the clipboard.
 copied() {
   # The emptying xclip stays behind as the owner until the program takes the clipboard; it
