@@ -53,7 +53,7 @@ QWidget* makeCredits(QWidget* parent) {
   return box;
 }
 
-QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
+QWidget* makeControl(const ControlRow& c, QWidget* parent) {
   const QString caption = QString::fromUtf8(c.caption ? c.caption : "");
   switch (c.kind) {
     case ControlKind::Label:
@@ -119,7 +119,7 @@ Form1::Form1() : calc_(*this) {
   setFont(windowFont());
   setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
 
-  for (const ControlSpec& c : kLayout) {
+  for (const ControlRow& c : kLayout) {
     QWidget* parent = c.parent ? findChild<QWidget*>(QString::fromUtf8(c.parent)) : this;
     QWidget* control = makeControl(c, parent);
     control->setObjectName(QString::fromUtf8(c.name));

@@ -6,7 +6,7 @@
 
 enum class ControlKind { Label, TextBox, Combo, Button, Frame, Picture, Credits };
 
-struct ControlSpec {
+struct ControlRow {
   const char* name;
   ControlKind kind;
   const char* parent;  // nullptr: the window's client area
@@ -23,7 +23,7 @@ inline constexpr int kClientWidth = 7305;  // twips
 inline constexpr int kClientHeight = 6510;
 
 // clang-format off
-inline constexpr ControlSpec kLayout[] = {
+inline constexpr ControlRow kLayout[] = {
   {"Label1",   ControlKind::Label,   nullptr,  120,  120, 1935,  255, "Temperature:", nullptr},
   {"Text1",    ControlKind::TextBox, nullptr, 1200,  120, 1095,  285, "25", "Temperature"},
   {"Combo1",   ControlKind::Combo,   nullptr, 2400,  120,  975,  315, "Kelvin", "Temperature unit"},
