@@ -21,6 +21,16 @@
 
 namespace {
 
+// The keyboard order, written out by hand.
+const QStringList kKeyboardOrder = {"Combo1", "Text1", "Combo2", "Command1", "Text3", "Text4",
+                                    "Text5",  "Text6", "Text7",  "Text8",    "Text9", "Text10"};
+
+// Where typing goes: a text box itself, or the edit field of an editable combo box.
+QLineEdit* editOf(QWidget* box) {
+  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
+  return qobject_cast<QLineEdit*>(box);
+}
+
 QStringList itemsOf(const QComboBox* combo) {
   QStringList items;
   for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -48,8 +58,7 @@ class Form1Test : public QObject {
     return texts;
   }
   void type(QWidget* box, const QString& text) {
-    auto* edit = qobject_cast<QComboBox*>(box) ? qobject_cast<QComboBox*>(box)->lineEdit()
-                                               : qobject_cast<QLineEdit*>(box);
+    QLineEdit* edit = editOf(box);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -57,8 +66,7 @@ class Form1Test : public QObject {
   }
   // Replaces a box's text through the clipboard, as a paste would.
   void paste(QWidget* box, const QString& text) {
-    auto* edit = qobject_cast<QComboBox*>(box) ? qobject_cast<QComboBox*>(box)->lineEdit()
-                                               : qobject_cast<QLineEdit*>(box);
+    QLineEdit* edit = editOf(box);
     QGuiApplication::clipboard()->setText(text);
     edit->setFocus();
     edit->selectAll();
@@ -194,8 +202,7 @@ class Form1Test : public QObject {
   }
 
   void tabGoesRoundInTheKeyboardOrder() {
-    const QStringList order = {"Combo1", "Text1", "Combo2", "Command1", "Text3", "Text4",
-                               "Text5",  "Text6", "Text7",  "Text8",    "Text9", "Text10"};
+    const QStringList& order = kKeyboardOrder;
     const auto focused = [] {
       QWidget* w = QApplication::focusWidget();
       // An editable combo box hands its focus to its line edit.
@@ -214,8 +221,7 @@ class Form1Test : public QObject {
   }
 
   void nothingElseTakesTheFocus() {
-    const QStringList order = {"Combo1", "Text1", "Combo2", "Command1", "Text3", "Text4",
-                               "Text5",  "Text6", "Text7",  "Text8",    "Text9", "Text10"};
+    const QStringList& order = kKeyboardOrder;
     for (QWidget* w : form->findChildren<QWidget*>()) {
       if (w->objectName().isEmpty()) continue;  // the parts inside a control
       if (order.contains(w->objectName())) continue;
@@ -264,10 +270,9 @@ class Form1Test : public QObject {
     MessageCatcher messages;
     enter("300", "Kelvin", "Air");
     for (const char* name : {"Text1", "Combo1", "Combo2"}) {
-      QWidget* w = control<QWidget>(name);
-      if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
-      QTest::keyClick(w, Qt::Key_Return);
-      QTest::keyClick(w, Qt::Key_Enter);
+      QLineEdit* edit = editOf(control<QWidget>(name));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QTest::keyClick(edit, Qt::Key_Enter);
     }
     QTest::qWait(20);
     QVERIFY(messages.shown.isEmpty());

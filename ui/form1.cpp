@@ -22,6 +22,14 @@ int pixels(int twips) {
   return twips / kTwipsPerPixel;
 }
 
+int pixelsRounded(long long twips) {
+  return static_cast<int>(std::llround(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+TwipsSize twipsOf(QSize size) {
+  return {size.width() * double{kTwipsPerPixel}, size.height() * double{kTwipsPerPixel}};
+}
+
 QString credits() {
   return QStringLiteral(
       "Calvoro\n"
@@ -180,20 +188,12 @@ void Form1::showInformation(const std::string& message) {
 }
 
 TwipsSize Form1::screenSize() const {
-  const QSize size = screen()->geometry().size();
-  return {size.width() * double{kTwipsPerPixel}, size.height() * double{kTwipsPerPixel}};
+  return twipsOf(screen()->geometry().size());
 }
 
 TwipsSize Form1::outerSize() const {
-  const QSize size = frameGeometry().size();
-  return {size.width() * double{kTwipsPerPixel}, size.height() * double{kTwipsPerPixel}};
+  return twipsOf(frameGeometry().size());
 }
-
-namespace {
-int pixelsRounded(long long twips) {
-  return static_cast<int>(std::llround(static_cast<double>(twips) / kTwipsPerPixel));
-}
-}  // namespace
 
 void Form1::moveLeft(long long twips) {
   move(pixelsRounded(twips), pos().y());
