@@ -11,7 +11,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup build native sanitize fuzz-build run test fuzz bench install screenshot clean
+.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install screenshot clean
 
 setup:
 	@scripts/setup.sh
@@ -26,6 +26,11 @@ native: setup
 	cmake -S . -B build-native $(CMAKE_FLAGS) -DCALVORO_WINDOW=OFF -DCMAKE_CXX_FLAGS=-march=native
 	cmake --build build-native -j $(JOBS)
 
+# And with the other compiler: a rewrite of the arithmetic that only one of them makes shows.
+clang: setup
+	cmake -S . -B build-clang $(CMAKE_FLAGS) -DCALVORO_WINDOW=OFF -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-clang -j $(JOBS)
+
 sanitize: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) -DCALVORO_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
@@ -38,9 +43,10 @@ fuzz-build: setup
 run: build
 	./build/calvoro
 
-test: build native sanitize fuzz-build
+test: build native clang sanitize fuzz-build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-native --output-on-failure -j $(JOBS)
+	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 	scripts/fuzz.sh 10
 
@@ -60,4 +66,4 @@ screenshot: build
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
 
 clean:
-	rm -rf build build-native build-asan build-fuzz
+	rm -rf build build-native build-clang build-asan build-fuzz

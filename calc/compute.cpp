@@ -43,6 +43,8 @@ void Calculation::Command1_Click() {
   s.T = toKelvin(*v, window_.text(InputBox::Combo1));
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
+  // Each is a call of the C library's pow, T2 too: T * T is rounded differently from pow for
+  // about one T in a thousand, and the build keeps the compiler from substituting it.
   s.T05 = std::pow(s.T, 0.5);
   s.T15 = std::pow(s.T, 1.5);
   s.T2 = std::pow(s.T, 2);

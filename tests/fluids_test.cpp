@@ -132,6 +132,34 @@ TEST(Fluids, ReproduceTheWrittenArithmeticBitForBit) {
   }
 }
 
+// Where the C library's pow(T, 2) and T * T differ in the last bit, and a result box shows
+// it: the square must be pow's, whatever the compiler and its optimization level.
+struct PowCase {
+  const char* fluid;
+  const char* kelvin;
+  std::size_t box;  // 0 for Text3 (density) .. 7 for Text10
+  double T2;
+  const char* shown;
+};
+
+const PowCase kPowCases[] = {
+    {"Ethylene Glycol (pure)", "418.61979745777046", 5, 0x1.564544751966ep+17, "102.5002675"},
+    {"Water", "380.7411290264534", 3, 0x1.1b21e756aa834p+17, "4.0894032e3"},
+    {"Water", "368.09961485351874", 1, 0x1.08a4a9c9499d8p+17, "2.9033332e-4"},
+    {"Ethylene Glycol(30%)", "344.05256215697267", 1, 0x1.ce642a5ff6803p+16, "7.0423875e-4"},
+};
+
+TEST(Fluids, SquareTheTemperatureWithThePowerFunction) {
+  for (const PowCase& c : kPowCases) {
+    FakeWindow window;
+    window.enter(c.kelvin, "Kelvin", c.fluid);
+    Calculation calc(window);
+    calc.Command1_Click();
+    EXPECT_EQ(calc.state().T2, c.T2) << c.fluid << " at " << c.kelvin << " K";
+    EXPECT_EQ(window.results[c.box], c.shown) << c.fluid << " at " << c.kelvin << " K";
+  }
+}
+
 TEST(Fluids, HeliumHasOneSpecificHeatOverItsInterval) {
   for (const char* kelvin : {"200.5", "300", "399.5"}) {
     FakeWindow window;

@@ -5,6 +5,7 @@ so these are the doubles the C++ code must produce bit for bit. math.pow is the 
 pow, the same routine the C++ code calls. Run: python3 tests/reference_values.py
 """
 import math
+from decimal import Decimal, ROUND_HALF_EVEN
 
 
 def powers(T):
@@ -94,8 +95,36 @@ FLUIDS = {
 
 ORDER = ["rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"]
 
+
+def display_text(x):
+    """The result box text of x, from the formatter's written steps on Python's decimals."""
+    L = math.log(abs(x)) / math.log(10.0)
+    t = -1 if L < 0 else 1
+    a = abs(L)
+    if round(a) < a:
+        a += 0.5
+    m = float(round(a)) - (1 if t == 1 else 0)
+    e = t * m
+    places = Decimal("1e-7")
+    if -3 < m < 3:
+        return format(Decimal(repr(x)).quantize(places, ROUND_HALF_EVEN).normalize(), "f")
+    mantissa = Decimal(format(x / math.pow(10.0, e), ".15g"))
+    return format(mantissa.quantize(places, ROUND_HALF_EVEN).normalize(), "f") + "e" + str(int(e))
+
+
+# Temperatures where pow(T, 2) and T * T differ in the last bit and a box shows it.
+POW_CASES = [
+    ("Ethylene Glycol (pure)", 418.61979745777046, "Pr"),
+    ("Water", 380.7411290264534, "cp"),
+    ("Water", 368.09961485351874, "mu"),
+    ("Ethylene Glycol(30%)", 344.05256215697267, "mu"),
+]
+
 if __name__ == "__main__":
     for name, T in [(n, 300.0) for n in FLUIDS] + [("Water", 350.0), ("Carbon Dioxide", 550.0), ("Air", 499.0)]:
         r = FLUIDS[name](T)
         print(f'{{"{name}", "{T:g}", {{' + ", ".join(r[p].hex() for p in ORDER) + "}},")
         print("   // " + " ".join(f"{r[p]:.6g}" for p in ORDER))
+    for name, T, prop in POW_CASES:
+        shown = display_text(FLUIDS[name](T)[prop])
+        print(f'{{"{name}", "{T!r}", {ORDER.index(prop)}, {math.pow(T, 2).hex()}, "{shown}"}},')
