@@ -14,7 +14,7 @@
 #include "bench/ratio_report.h"
 #include "calc/calc_state.h"
 #include "present/simplify.h"
-#include "ui/window_ops.h"
+#include "calc/window_ops.h"
 
 namespace {
 
@@ -29,10 +29,6 @@ struct StoringWindow : WindowOps {
     results[static_cast<std::size_t>(box)] = t;
   }
   void showInformation(const std::string&) override {}
-  TwipsSize screenSize() const override { return {}; }
-  TwipsSize outerSize() const override { return {}; }
-  void moveLeft(long long) override {}
-  void moveTop(long long) override {}
 };
 
 struct Case {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "ui/window_ops.h"
+#include "calc/window_ops.h"
 
 struct CalcState {
   std::string mantissaText;  // the formatter's working texts

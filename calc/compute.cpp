@@ -5,19 +5,20 @@
 #include "calc/calc_state.h"
 #include "calc/fluids.h"
 #include "calc/temperature_text.h"
+#include "calc/units.h"
 
 namespace {
 
 // The first equal text decides; any other text, "Kelvin" among them, is taken as kelvin.
 double toKelvin(double v, const std::string& unit) {
-  if (unit == "Celsius") return v + 273.15;
-  if (unit == "Fahrenheit") {
+  if (unit == kCelsius) return v + 273.15;
+  if (unit == kFahrenheit) {
     const double q = 5.0 / 9.0;
     return (v - 32) * q + 273.15;
   }
   // The factor is the rounded decimal, not 5/9: a Rankine value converts a little high, and
   // 360 R lands just inside air's interval.
-  if (unit == "Rankine") return v * 0.555555556;
+  if (unit == kRankine) return v * 0.555555556;
   return v;
 }
 
@@ -36,7 +37,7 @@ void Calculation::Command1_Click() {
 
   const std::optional<double> v = readTemperature(window_.text(InputBox::Text1));
   if (!v) {
-    window_.showInformation("Temperature is not a number. Enter a value such as 25 or -40.5.");
+    window_.showInformation(std::string(kNotANumberMessage));
     return;
   }
 

@@ -10,13 +10,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::string_view trimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The shape of a number, checked before any conversion: from_chars alone would also take
 // "inf", "nan" and a prefix such as the "1" of "1,5".
 struct Shape {
@@ -72,6 +65,13 @@ Shape examine(std::string_view t) {
 }
 
 }  // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 std::optional<double> readTemperature(std::string_view text) {
   std::string_view t = trimBlanks(text);

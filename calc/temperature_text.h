@@ -9,3 +9,10 @@
 // beyond the range of a double is not a number; one below it reads as 0 or a subnormal.
 // The reading is correctly rounded.
 std::optional<double> readTemperature(std::string_view text);
+
+// What the user is told when readTemperature finds no number.
+inline constexpr std::string_view kNotANumberMessage =
+    "Temperature is not a number. Enter a value such as 25 or -40.5.";
+
+// The text without the blanks and tabs around it, which readTemperature ignores.
+std::string_view trimBlanks(std::string_view text);

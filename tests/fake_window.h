@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_ops.h"
+#include "calc/window_ops.h"
+#include "ui/form_load.h"
 
 // Stands in for the window: holds the three inputs, records every write to a result box and
 // every message, in the order they happened.
-struct FakeWindow : WindowOps {
+struct FakeWindow : WindowOps, WindowPlacement {
   std::string temperature = "25";
   std::string unit = "Kelvin";
   std::string fluid = "Select the type of fluid";

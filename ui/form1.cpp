@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "calc/fluids.h"
+#include "calc/units.h"
 #include "ui/banner.h"
 #include "ui/calvoro.xpm"
 #include "ui/layout.h"
@@ -28,6 +29,10 @@ int pixelsRounded(long long twips) {
 
 TwipsSize twipsOf(QSize size) {
   return {size.width() * double{kTwipsPerPixel}, size.height() * double{kTwipsPerPixel}};
+}
+
+QString qtText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString credits() {
@@ -144,11 +149,11 @@ Form1::Form1() : calc_(*this) {
   }
 
   QStringList units;
-  for (const char* unit : kUnits) units << QString::fromUtf8(unit);
+  for (std::string_view unit : kUnitList) units << qtText(unit);
   fill(Combo1_, units, "Kelvin");
   QStringList fluids;
   for (const FluidEntry* entry : kFluidTable) {
-    fluids << QString::fromUtf8(entry->text.data(), static_cast<qsizetype>(entry->text.size()));
+    fluids << qtText(entry->text);
   }
   fill(Combo2_, fluids, "Select the type of fluid");
 

@@ -12,13 +12,14 @@
 #include <string>
 
 #include "calc/calc_state.h"
-#include "ui/window_ops.h"
+#include "calc/window_ops.h"
+#include "ui/form_load.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class Form1 : public QWidget, public WindowOps {
+class Form1 : public QWidget, public WindowOps, public WindowPlacement {
  public:
   Form1();
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "ui/window_ops.h"
+#include "ui/form_load.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ long long wholeTwips(double twips) {
 
 }  // namespace
 
-void Form_Load(WindowOps& window) {
+void Form_Load(WindowPlacement& window) {
   const TwipsSize screen = window.screenSize();
   const TwipsSize outer = window.outerSize();
   // Each half drops its own remainder before the subtraction; nothing is clamped, so a window

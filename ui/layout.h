@@ -61,8 +61,8 @@ inline constexpr ControlRow kLayout[] = {
 };
 // clang-format on
 
-inline constexpr const char* kUnits[] = {"Celsius", "Fahrenheit", "Kelvin", "Rankine"};
-// The fluid box lists the fluid table's texts, in its order.
+// The unit box lists calc/units.h's kUnitList, the fluid box the fluid table's texts, each in
+// its order.
 
 // The keyboard order; everything else takes no focus.
 inline constexpr const char* kTabOrder[] = {"Combo1", "Text1", "Combo2", "Command1",

@@ -2,18 +2,14 @@
 
 #include <string>
 
-// What the calculation needs from the window, and nothing more, so that the core builds and
-// runs without a toolkit. The Qt window implements it; the tests implement it with a fake.
+// What the calculation needs from its front end, and nothing more, so that the core builds and
+// runs without a toolkit. The Qt window implements it, calvoro-table implements it for one
+// table row, and the tests implement it with a fake.
 
 enum class InputBox { Text1, Combo1, Combo2 };
 
 // The result boxes, in the order the properties travel: density first, expansion last.
 enum class ResultBox { Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10 };
-
-struct TwipsSize {
-  double width = 0;
-  double height = 0;
-};
 
 class WindowOps {
  public:
@@ -24,15 +20,6 @@ class WindowOps {
   // A modal information box titled "Calvoro" with one OK button; returns once it is closed.
   virtual void showInformation(const std::string& message) = 0;
 
-  // Centring at load works in twips: 1/1440 inch, 15 to a pixel at 96 dpi.
-  virtual TwipsSize screenSize() const = 0;
-  virtual TwipsSize outerSize() const = 0;  // frame and title bar included
-  virtual void moveLeft(long long twips) = 0;
-  virtual void moveTop(long long twips) = 0;
-
  protected:
   ~WindowOps() = default;
 };
-
-// Centres the window on the screen before it is first shown, in whole twips.
-void Form_Load(WindowOps& window);
