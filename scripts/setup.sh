@@ -11,6 +11,7 @@ packages=(
   fonts-liberation  # Liberation Sans Narrow, the window's font
   locales           # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip
+  libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
   "$@"
 )
 

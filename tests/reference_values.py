@@ -125,6 +125,10 @@ if __name__ == "__main__":
         r = FLUIDS[name](T)
         print(f'{{"{name}", "{T:g}", {{' + ", ".join(r[p].hex() for p in ORDER) + "}},")
         print("   // " + " ".join(f"{r[p]:.6g}" for p in ORDER))
+    # The rows of calvoro-table water --unit c --from 20 --to 40 --step 10.
+    for celsius in (20, 30, 40):
+        r = FLUIDS["Water"](celsius + 273.15)
+        print(f"{celsius}: {display_text(celsius + 273.15)} " + " ".join(display_text(r[p]) for p in ORDER))
     for name, T, prop in POW_CASES:
         shown = display_text(FLUIDS[name](T)[prop])
         print(f'{{"{name}", "{T!r}", {ORDER.index(prop)}, {math.pow(T, 2).hex()}, "{shown}"}},')

@@ -1,0 +1,73 @@
+#include "cli/fluid_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calc/fluids.h"
+
+namespace {
+
+// Insertions, deletions and substitutions that turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j < row.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+const std::array<FluidName, 9>& fluidNames() {
+  static const std::array<FluidName, 9> names = [] {
+    constexpr std::string_view kShort[] = {"air",      "water",  "co2",      "argon",   "helium",
+                                           "nitrogen", "glycol", "glycol50", "glycol30"};
+    static_assert(std::size(kShort) == std::tuple_size_v<decltype(kFluidTable)>);
+    std::array<FluidName, 9> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = {kShort[i], kFluidTable[i]};
+    return all;
+  }();
+  return names;
+}
+
+const FluidEntry* findFluid(std::string_view name) {
+  const std::string wanted = lowerCase(name);
+  for (const FluidName& f : fluidNames()) {
+    if (wanted == f.shortName || wanted == lowerCase(f.entry->text)) return f.entry;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> closestFluidName(std::string_view name) {
+  // Names far longer than any fluid's are no slip of the keyboard; they need no distance.
+  if (name.size() > 64) return std::nullopt;
+  const std::string wanted = lowerCase(name);
+  std::optional<std::string_view> best;
+  std::size_t bestDistance = 3;
+  for (const FluidName& f : fluidNames()) {
+    const std::size_t d =
+        std::min(editDistance(wanted, f.shortName), editDistance(wanted, lowerCase(f.entry->text)));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = f.shortName;
+    }
+  }
+  return best;
+}

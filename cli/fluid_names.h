@@ -1,0 +1,28 @@
+#pragma once
+
+// The names by which calvoro-table is told a fluid: a short one that a person types without
+// quotes, or the window's own text, each in any letter case.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct FluidEntry;
+
+// Names on the command line compare in any letter case: ASCII letters are lowered.
+std::string lowerCase(std::string_view text);
+
+struct FluidName {
+  std::string_view shortName;
+  const FluidEntry* entry;
+};
+
+// In the order of the fluid table.
+const std::array<FluidName, 9>& fluidNames();
+
+// The fluid named by its short name or its window text, in any letter case; nullptr if none.
+const FluidEntry* findFluid(std::string_view name);
+
+// The short name closest to a name that matched none, when one is within two typing slips.
+std::optional<std::string_view> closestFluidName(std::string_view name);

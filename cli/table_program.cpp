@@ -1,0 +1,311 @@
+#include "cli/table_program.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "calc/fluids.h"
+#include "calc/temperature_text.h"
+#include "calc/units.h"
+#include "cli/fluid_names.h"
+#include "cli/points.h"
+#include "cli/table_row.h"
+#include "cli/table_writer.h"
+
+#ifndef CALVORO_VERSION
+#define CALVORO_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kProgram = "calvoro-table";
+
+constexpr const char* kFooter =
+    R"help(Fluids (short name or the window's own text, in any letter case;
+several separated by commas, or all):
+  air, water, co2, argon, helium, nitrogen, glycol, glycol50, glycol30
+  ("Ethylene Glycol(50%)" is glycol50). --list shows each fluid's interval.
+
+Temperatures are read as the window reads them: an optional sign, digits with a point, an
+optional exponent (25, -40.5, .5, 2.5e2). Each point of a range is from + i * step, written
+with at most 15 significant digits; the last point is included when it lands on --to within
+rounding. Without temperatures each fluid's table has every multiple of 10 K inside its
+interval. A table has at most 10000000 rows.
+
+Columns: fluid, the temperature as given, T in K, then density rho (kg/m^3), dynamic
+viscosity mu (kg/(m*s)), kinematic viscosity nu (m^2/s), specific heat cp (J/(kg*K)),
+thermal conductivity k (W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha (m^2/s)
+and thermal expansion coefficient beta (1/K). Each value is the text the window shows;
+--exact writes the shortest decimal that reads back to the same double instead.
+
+Examples:
+  calvoro-table water 20 40 60 --unit c
+  calvoro-table water --unit c --from 10 --to 90 --step 10
+  calvoro-table all 300
+  calvoro-table glycol50 --from 280 --to 420 --points 15 --format csv > glycol50.csv
+
+Exit status: 0 the whole table was written; 1 a temperature is not a number or lies outside
+a fluid's interval (nothing is written); 2 a usage error; 3 the table could not be written.)help";
+
+struct UnitName {
+  std::string_view shortName;
+  std::string_view text;  // the window's unit text
+};
+constexpr UnitName kUnitNames[] = {
+    {"c", kCelsius}, {"f", kFahrenheit}, {"k", kKelvin}, {"r", kRankine}};
+
+std::optional<std::string_view> findUnit(std::string_view name) {
+  const std::string wanted = lowerCase(name);
+  for (const UnitName& u : kUnitNames) {
+    if (wanted == u.shortName || wanted == lowerCase(u.text)) return u.text;
+  }
+  return std::nullopt;
+}
+
+// A message and the exit code it ends the program with.
+struct Failure {
+  ExitCode code;
+  std::string message;
+};
+
+Failure usage(std::string message) {
+  return {kUsage, std::move(message) + "\nTry '" + kProgram + " --help' for more information."};
+}
+
+std::string inQuotes(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+struct Request {
+  std::string fluids;
+  std::vector<std::string> temperatures;
+  std::string unit = "kelvin";
+  std::optional<std::string> from, to, step;
+  std::optional<std::uint64_t> points;
+  Format format = Format::Text;
+  bool exact = false;
+};
+
+std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_view list) {
+  std::vector<const FluidEntry*> chosen;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', begin), list.size());
+    const std::string_view name = list.substr(begin, comma - begin);
+    begin = comma + 1;
+    if (lowerCase(name) == "all") {
+      for (const FluidName& f : fluidNames()) chosen.push_back(f.entry);
+      continue;
+    }
+    const FluidEntry* fluid = findFluid(name);
+    if (fluid == nullptr) {
+      // One line that names what would be valid; the list is short enough to give whole.
+      std::string message = "unknown fluid " + inQuotes(name);
+      if (const auto near = closestFluidName(name))
+        message += ", did you mean " + inQuotes(*near) + "?";
+      message += " Valid: all";
+      for (const FluidName& f : fluidNames()) message += ", " + std::string(f.shortName);
+      message += ", or a name from --list.";
+      return Failure{kUsage, message};
+    }
+    chosen.push_back(fluid);
+  }
+  return chosen;
+}
+
+// A range bound or step, read as the window reads a temperature.
+std::variant<double, Failure> readBound(const char* option, const std::string& text) {
+  if (const auto v = readTemperature(text)) return *v;
+  return Failure{kRefused, std::string(option) + " " + inQuotes(text) + ": " +
+                               std::string(kNotANumberMessage)};
+}
+
+// The points of every fluid's table, or what is wrong with the request.
+std::variant<std::vector<Points>, Failure> choosePoints(
+    const Request& r, const std::vector<const FluidEntry*>& fluids, std::string_view unit) {
+  const bool ranged = r.from || r.to || r.step || r.points;
+  if (!r.temperatures.empty() && ranged) {
+    return usage("list temperatures or give a range with --from and --to, not both");
+  }
+  if (!r.temperatures.empty()) return std::vector<Points>(fluids.size(), Points(r.temperatures));
+
+  if (!ranged) {
+    if (unit != kKelvin) {
+      return usage("--unit needs temperatures: without them each fluid's table is in kelvin");
+    }
+    std::vector<Points> all;
+    for (const FluidEntry* f : fluids) all.emplace_back(defaultRange(*f));
+    return all;
+  }
+
+  if (!r.from || !r.to) return usage("a range needs both --from and --to");
+  if (r.step.has_value() == r.points.has_value()) {
+    return usage("a range needs either --step or --points");
+  }
+  double bounds[3] = {0, 0, 0};
+  const std::pair<const char*, const std::optional<std::string>*> texts[] = {
+      {"--from", &r.from}, {"--to", &r.to}, {"--step", &r.step}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!texts[i].second->has_value()) continue;
+    auto v = readBound(texts[i].first, **texts[i].second);
+    if (auto* f = std::get_if<Failure>(&v)) return *f;
+    bounds[i] = std::get<double>(v);
+  }
+  auto range = r.step ? rangeByStep(bounds[0], bounds[1], bounds[2])
+                      : rangeByPoints(bounds[0], bounds[1], *r.points);
+  if (auto* error = std::get_if<std::string>(&range)) return usage(*error);
+  return std::vector<Points>(fluids.size(), Points(std::get<Range>(range)));
+}
+
+// Every point is tried before the first row is written, so a table is whole or not at all.
+// A range needs only its two ends: each step of the way from a range's index to the fluid's
+// range test (the product and sum, the 15-digit text, its reading, the kelvin conversion) is
+// rounded monotonically, so a range's points lie between its ends, and the interval is open.
+std::optional<Failure> refusal(TableRow& row, const FluidEntry& fluid, const Points& points,
+                               std::string_view unit) {
+  std::vector<std::uint64_t> tried;
+  if (points.isRange()) {
+    tried = {0, points.size() - 1};
+  } else {
+    for (std::uint64_t i = 0; i < points.size(); ++i) tried.push_back(i);
+  }
+  for (std::uint64_t i : tried) {
+    const std::string text = points.text(i);
+    if (const auto message = row.compute(text, unit, fluid.text)) {
+      return Failure{kRefused, std::string(fluid.text) + " at " + inQuotes(text) + " " +
+                                   std::string(unit) + ": " + *message};
+    }
+  }
+  return std::nullopt;
+}
+
+void listFluids(std::ostream& out) {
+  out << "name      fluid                   interval (K)\n";
+  for (const FluidName& f : fluidNames()) {
+    std::string line(f.shortName);
+    line.resize(10, ' ');
+    line += f.entry->text;
+    line.resize(34, ' ');
+    line += std::string(f.entry->lowText) + " < T < " + std::string(f.entry->highText) + "\n";
+    out << line;
+  }
+}
+
+std::variant<Request, Failure, int> parse(int argc, const char* const* argv, std::ostream& out,
+                                          std::ostream& err) {
+  Request r;
+  bool list = false;
+  CLI::App app{
+      "Thermophysical properties of nine working fluids over a range of temperatures,\n"
+      "with exactly the numbers and messages of the Calvoro window.",
+      kProgram};
+  app.add_option("fluid", r.fluids, "Fluid, or several separated by commas, or all");
+  app.add_option("temperatures", r.temperatures, "Temperatures, in the unit of --unit");
+  app.add_option("-u,--unit", r.unit, "celsius (c), fahrenheit (f), kelvin (k) or rankine (r)")
+      ->capture_default_str();
+  app.add_option("--from", r.from, "First temperature of a range");
+  app.add_option("--to", r.to, "Last temperature of a range");
+  app.add_option("--step", r.step, "Step of a range");
+  app.add_option("--points", r.points, "Number of points of a range, both ends included")
+      ->check(CLI::Range(std::uint64_t{2}, kMaxRows));
+  std::string format = "text";
+  app.add_option("-f,--format", format, "text (aligned, the default), csv, tsv or json")
+      ->check(CLI::IsMember({"text", "csv", "tsv", "json"}, CLI::ignore_case).description(""))
+      ->type_name("FORMAT");
+  app.add_flag("--exact", r.exact, "Shortest round-trip decimals instead of the window's texts");
+  app.add_flag("--list", list, "List the fluids with their short names and intervals");
+  app.set_version_flag("--version", std::string(kProgram) + " " + CALVORO_VERSION);
+  app.footer(kFooter);
+  app.get_formatter()->column_width(24);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    return usage(e.what());
+  }
+  if (list) {
+    listFluids(out);
+    return int{kSuccess};
+  }
+  if (r.fluids.empty()) return usage("no fluid given");
+  const std::string lower = lowerCase(format);
+  r.format = lower == "csv"    ? Format::Csv
+             : lower == "tsv"  ? Format::Tsv
+             : lower == "json" ? Format::Json
+                               : Format::Text;
+  return r;
+}
+
+}  // namespace
+
+int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const auto fail = [&](const Failure& f) {
+    err << kProgram << ": " << f.message << "\n";
+    return f.code;
+  };
+
+  auto parsed = parse(argc, argv, out, err);
+  if (auto* f = std::get_if<Failure>(&parsed)) return fail(*f);
+  if (auto* code = std::get_if<int>(&parsed)) return *code;
+  const Request& r = std::get<Request>(parsed);
+
+  auto fluids = chooseFluids(r.fluids);
+  if (auto* f = std::get_if<Failure>(&fluids)) return fail(*f);
+  const auto& chosen = std::get<std::vector<const FluidEntry*>>(fluids);
+  const std::optional<std::string_view> unit = findUnit(r.unit);
+  if (!unit) {
+    return fail({kUsage, "unknown unit " + inQuotes(r.unit) +
+                             ". Valid: celsius (c), fahrenheit (f), kelvin (k), rankine (r)."});
+  }
+
+  auto points = choosePoints(r, chosen, *unit);
+  if (auto* f = std::get_if<Failure>(&points)) return fail(*f);
+  const auto& tables = std::get<std::vector<Points>>(points);
+  std::uint64_t rows = 0;
+  for (const Points& p : tables) rows += p.size();
+  if (rows > kMaxRows) {
+    return fail(usage("the table would have " + std::to_string(rows) + " rows, more than the " +
+                      std::to_string(kMaxRows) + " it may have"));
+  }
+
+  TableRow row;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (const auto f = refusal(row, *chosen[i], tables[i], *unit)) return fail(*f);
+  }
+
+  TableLayout layout{.format = r.format, .exact = r.exact, .unit = *unit};
+  if (r.format == Format::Text) {
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      layout.fluidWidth = std::max(layout.fluidWidth, chosen[i]->text.size());
+      for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
+        layout.givenWidth = std::max(layout.givenWidth, trimBlanks(tables[i].text(p)).size());
+      }
+    }
+  }
+  TableWriter writer(out, layout);
+  writer.header();
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
+      const std::string text = tables[i].text(p);
+      if (const auto message = row.compute(text, *unit, chosen[i]->text)) {
+        // Cannot happen after the check above; a table cut short must not end in success.
+        err << kProgram << ": " << chosen[i]->text << " at " << inQuotes(text) << ": " << *message
+            << "\n";
+        return kRefused;
+      }
+      writer.row(chosen[i]->text, trimBlanks(text), row);
+    }
+  }
+  writer.finish();
+  out.flush();
+  if (!out) return fail({kWriteFailed, "the table could not be written"});
+  return kSuccess;
+}

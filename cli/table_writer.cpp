@@ -1,0 +1,147 @@
+#include "cli/table_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "cli/table_row.h"
+#include "present/simplify.h"
+
+namespace {
+
+struct Column {
+  const char* name;  // the record's field, and the JSON key
+  const char* unit;
+  double CalcState::*field;
+};
+
+// The eight properties in the order of the result boxes, Text3 to Text10.
+constexpr std::array<Column, 8> kProperties = {{
+    {"rho", "kg/m^3", &CalcState::rho},
+    {"mu", "kg/(m*s)", &CalcState::mu},
+    {"nu", "m^2/s", &CalcState::nu},
+    {"cp", "J/(kg*K)", &CalcState::cp},
+    {"k", "W/(m*K)", &CalcState::k},
+    {"Pr", "1", &CalcState::Pr},
+    {"alpha", "m^2/s", &CalcState::alpha},
+    {"beta", "1/K", &CalcState::beta},
+}};
+
+// The widest texts the formatter writes inside the fluids' intervals: a kelvin temperature
+// below 1000 with seven decimals ("423.1599999"), and a positive mantissa with seven decimals
+// and a one- or two-digit exponent ("9.4012345e-8", "1.2345678e-10").
+constexpr std::size_t kKelvinWidth = 11;
+constexpr std::size_t kPropertyWidth = 13;
+
+std::string shortest(double x) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+  return std::string(buffer, end);
+}
+
+std::string jsonString(std::string_view text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+TableWriter::TableWriter(std::ostream& out, TableLayout layout) : out_(out), layout_(layout) {
+  headings_[0] = "fluid";
+  headings_[1] = "T (" + std::string(layout_.unit) + ")";
+  headings_[2] = "T (K)";
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    headings_[3 + i] = std::string(kProperties[i].name) + " (" + kProperties[i].unit + ")";
+  }
+  const std::array<std::size_t, 3> least = {layout_.fluidWidth, layout_.givenWidth, kKelvinWidth};
+  for (std::size_t i = 0; i < widths_.size(); ++i) {
+    widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : kPropertyWidth);
+  }
+}
+
+void TableWriter::cell(std::string_view text, std::size_t width, bool alignRight) {
+  switch (layout_.format) {
+    case Format::Text: {
+      if (!firstCell_) line_ += "  ";
+      const std::size_t pad = width > text.size() ? width - text.size() : 0;
+      if (alignRight) line_.append(pad, ' ');
+      line_ += text;
+      if (!alignRight) line_.append(pad, ' ');
+      break;
+    }
+    case Format::Csv:
+      if (!firstCell_) line_ += ',';
+      line_ += csvField(text);
+      break;
+    case Format::Tsv:
+      if (!firstCell_) line_ += '\t';
+      line_ += text;
+      break;
+    case Format::Json:
+      break;
+  }
+  firstCell_ = false;
+}
+
+void TableWriter::endLine() {
+  if (layout_.format == Format::Text) {
+    while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+  }
+  line_ += layout_.format == Format::Csv ? "\r\n" : "\n";
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  line_.clear();
+  firstCell_ = true;
+}
+
+void TableWriter::header() {
+  if (layout_.format == Format::Json) {
+    out_ << "[";
+    return;
+  }
+  for (std::size_t i = 0; i < headings_.size(); ++i) cell(headings_[i], widths_[i], i > 0);
+  endLine();
+}
+
+void TableWriter::row(std::string_view fluid, std::string_view given, const TableRow& computed) {
+  const CalcState& s = computed.state();
+  const std::string kelvin = layout_.exact ? shortest(s.T) : simplify(scratch_, s.T);
+  const auto value = [&](std::size_t i) {
+    return layout_.exact ? shortest(s.*kProperties[i].field) : computed.shown()[i];
+  };
+
+  if (layout_.format == Format::Json) {
+    // A number under --exact, otherwise the window's text as a string.
+    const auto json = [&](const std::string& v) { return layout_.exact ? v : jsonString(v); };
+    line_ = firstRow_ ? "\n" : ",\n";
+    line_ += "{\"fluid\":" + jsonString(fluid) + ",\"T\":" + jsonString(given) +
+             ",\"unit\":" + jsonString(layout_.unit) + ",\"T_K\":" + json(kelvin);
+    for (std::size_t i = 0; i < kProperties.size(); ++i) {
+      line_ += ",\"" + std::string(kProperties[i].name) + "\":" + json(value(i));
+    }
+    line_ += '}';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    line_.clear();
+  } else {
+    cell(fluid, widths_[0], false);
+    cell(given, widths_[1], true);
+    cell(kelvin, widths_[2], true);
+    for (std::size_t i = 0; i < kProperties.size(); ++i) cell(value(i), widths_[3 + i], true);
+    endLine();
+  }
+  firstRow_ = false;
+}
+
+void TableWriter::finish() {
+  if (layout_.format == Format::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
+}

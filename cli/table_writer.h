@@ -1,0 +1,48 @@
+#pragma once
+
+// Writes a table row by row, in one of four formats, so a table of a million rows takes the
+// memory of one. Data only: every message goes elsewhere.
+
+#include <array>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "calc/calc_state.h"
+
+class TableRow;
+
+enum class Format { Text, Csv, Tsv, Json };
+
+struct TableLayout {
+  Format format = Format::Text;
+  // The shortest decimal that reads back to each double, instead of the window's texts.
+  bool exact = false;
+  std::string_view unit;       // the window's unit text, for the header
+  std::size_t fluidWidth = 0;  // the widest fluid text and temperature text, for Format::Text
+  std::size_t givenWidth = 0;
+};
+
+class TableWriter {
+ public:
+  TableWriter(std::ostream& out, TableLayout layout);
+
+  void header();
+  // One row: the fluid, the temperature as given and what the row computed from them.
+  void row(std::string_view fluid, std::string_view given, const TableRow& computed);
+  void finish();
+
+ private:
+  void cell(std::string_view text, std::size_t width, bool alignRight);
+  void endLine();
+
+  std::ostream& out_;
+  TableLayout layout_;
+  std::array<std::string, 11> headings_;  // fluid, T as given, T in kelvin, the eight properties
+  std::array<std::size_t, 11> widths_{};
+  std::string line_;
+  bool firstCell_ = true;
+  bool firstRow_ = true;
+  CalcState scratch_;  // the formatter's working texts for the kelvin column
+};

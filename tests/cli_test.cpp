@@ -1,0 +1,397 @@
+// calvoro-table, run in-process: its arguments, its four formats, its refusals, and that every
+// row is what the window shows for the same three texts.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/calc_state.h"
+#include "calc/fluids.h"
+#include "cli/fluid_names.h"
+#include "cli/table_program.h"
+#include "present/simplify.h"
+#include "tests/fake_window.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome table(std::vector<std::string> args) {
+  args.insert(args.begin(), "calvoro-table");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int code = runTable(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find(separator, begin)) != std::string::npos; begin = end + 1) {
+    parts.push_back(text.substr(begin, end - begin));
+  }
+  parts.push_back(text.substr(begin));
+  return parts;
+}
+
+// Lines ended by LF or, as in CSV, by CR LF.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> all = split(text, '\n');
+  if (!all.empty() && all.back().empty()) all.pop_back();
+  for (std::string& line : all) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return all;
+}
+
+// The second column of each data row of a CSV table: the temperatures as given.
+std::vector<std::string> temperatures(const Outcome& run) {
+  std::vector<std::string> given;
+  const auto rows = lines(run.out);
+  for (std::size_t i = 1; i < rows.size(); ++i) given.push_back(split(rows[i], ',')[1]);
+  return given;
+}
+
+// Water at 20, 30 and 40 Celsius, from the written steps in Python floats and decimals
+// (tests/reference_values.py), not from this code.
+const char* const kWaterCelsius[3][10] = {
+    {"20", "293.15", "997.7847355", "9.7719711e-4", "9.7936666e-7", "4.07644e3", "0.6047472",
+     "6.5870256", "1.4868117e-7", "2.2046511e-4"},
+    {"30", "303.15", "995.183106", "7.7732652e-4", "7.8108894e-7", "4.0701827e3", "0.6194139",
+     "5.1078299", "1.5291992e-7", "3.0113134e-4"},
+    {"40", "313.15", "991.8039451", "6.3544007e-4", "6.4069121e-7", "4.0673031e3", "0.6324691",
+     "4.0864087", "1.5678589e-7", "3.7863926e-4"},
+};
+
+const std::vector<std::string> kWaterRange = {"water", "--unit", "c",      "--from", "20",
+                                              "--to",  "40",     "--step", "10"};
+
+std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(TableFormats, CsvIsOneQuotedHeaderAndOneLinePerPointEndedByCrLf) {
+  std::string expected =
+      "fluid,T (Celsius),T (K),rho (kg/m^3),mu (kg/(m*s)),nu (m^2/s),cp (J/(kg*K)),"
+      "k (W/(m*K)),Pr (1),alpha (m^2/s),beta (1/K)\r\n";
+  for (const auto& row : kWaterCelsius) {
+    expected += "Water";
+    for (const char* cell : row) expected += std::string(",") + cell;
+    expected += "\r\n";
+  }
+  const Outcome run = table(with(kWaterRange, {"--format", "csv"}));
+  EXPECT_EQ(run.code, kSuccess);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(TableFormats, TsvSeparatesByTabs) {
+  std::string expected =
+      "fluid\tT (Celsius)\tT (K)\trho (kg/m^3)\tmu (kg/(m*s))\tnu (m^2/s)\tcp (J/(kg*K))\t"
+      "k (W/(m*K))\tPr (1)\talpha (m^2/s)\tbeta (1/K)\n";
+  for (const auto& row : kWaterCelsius) {
+    expected += "Water";
+    for (const char* cell : row) expected += std::string("\t") + cell;
+    expected += "\n";
+  }
+  EXPECT_EQ(table(with(kWaterRange, {"--format", "tsv"})).out, expected);
+}
+
+TEST(TableFormats, JsonIsAnArrayOfObjectsWithTheTextsAsStrings) {
+  const char* const keys[] = {"T", "T_K", "rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"};
+  std::string expected = "[";
+  for (const auto& row : kWaterCelsius) {
+    expected += expected.size() == 1 ? "\n" : ",\n";
+    expected += "{\"fluid\":\"Water\"";
+    for (std::size_t i = 0; i < 10; ++i) {
+      expected += std::string(",\"") + keys[i] + "\":\"" + row[i] + "\"";
+      if (i == 0) expected += ",\"unit\":\"Celsius\"";
+    }
+    expected += "}";
+  }
+  expected += "\n]\n";
+  EXPECT_EQ(table(with(kWaterRange, {"--format", "json"})).out, expected);
+}
+
+TEST(TableFormats, TextAlignsEveryColumnUnderItsHeader) {
+  const std::string expected =
+      "fluid  T (Celsius)        T (K)   rho (kg/m^3)  mu (kg/(m*s))     nu (m^2/s)  cp (J/(kg*K))"
+      "    k (W/(m*K))         Pr (1)  alpha (m^2/s)     beta (1/K)\n"
+      "Water           20       293.15    997.7847355   9.7719711e-4   9.7936666e-7      4.07644e3"
+      "      0.6047472      6.5870256   1.4868117e-7   2.2046511e-4\n"
+      "Water           30       303.15     995.183106   7.7732652e-4   7.8108894e-7    4.0701827e3"
+      "      0.6194139      5.1078299   1.5291992e-7   3.0113134e-4\n"
+      "Water           40       313.15    991.8039451   6.3544007e-4   6.4069121e-7    4.0673031e3"
+      "      0.6324691      4.0864087   1.5678589e-7   3.7863926e-4\n";
+  EXPECT_EQ(table(kWaterRange).out, expected);
+}
+
+// Whatever the fluid, unit and temperature, a row holds what the window shows for them.
+TEST(TableRows, AreTheWindowsTextsAndExactDoubles) {
+  struct Case {
+    const char* fluid;  // the window's text
+    const char* unit;   // calvoro-table's name and the window's text
+    const char* windowUnit;
+    const char* temperature;
+  };
+  const Case cases[] = {
+      {"Air", "k", "Kelvin", "499.5"},
+      {"Carbon Dioxide", "fahrenheit", "Fahrenheit", "77"},
+      {"Argon", "R", "Rankine", "360"},
+      {"Helium", "celsius", "Celsius", "-40.25"},
+      {"Nitrogen", "kelvin", "Kelvin", "2.5e2"},
+      {"Ethylene Glycol (pure)", "k", "Kelvin", "418.61979745777046"},
+      {"Ethylene Glycol(50%)", "c", "Celsius", " 75 "},
+      {"Ethylene Glycol(30%)", "c", "Celsius", "+.5"},
+  };
+  for (const Case& c : cases) {
+    FakeWindow window;
+    window.enter(c.temperature, c.windowUnit, c.fluid);
+    Calculation calc(window);
+    calc.Command1_Click();
+    ASSERT_TRUE(window.messages.empty()) << c.fluid;
+
+    const auto shown =
+        split(lines(table({c.fluid, c.temperature, "-u", c.unit, "-f", "csv"}).out)[1], ',');
+    const auto exact = split(
+        lines(table({c.fluid, c.temperature, "-u", c.unit, "-f", "csv", "--exact"}).out)[1], ',');
+    ASSERT_EQ(shown.size(), 11u) << c.fluid;
+    ASSERT_EQ(exact.size(), 11u) << c.fluid;
+    EXPECT_EQ(shown[0], c.fluid);
+    const CalcState& s = calc.state();
+    const double values[] = {s.T, s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
+    for (std::size_t i = 0; i < 9; ++i) {
+      double read = 0;
+      std::from_chars(exact[2 + i].data(), exact[2 + i].data() + exact[2 + i].size(), read);
+      EXPECT_EQ(read, values[i]) << c.fluid << ", column " << 2 + i;
+      if (i > 0) {
+        EXPECT_EQ(shown[2 + i], window.results[i - 1]) << c.fluid << ", column " << 2 + i;
+      }
+    }
+  }
+}
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> args;
+  int code;
+  std::string err;                 // the whole of standard error
+  std::vector<std::string> given;  // on success, the temperatures of the rows
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TableArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(TableArguments, GiveTheirRowsOrOneMessageAndNoTable) {
+  const ArgumentCase& c = GetParam();
+  const Outcome run = table(with(c.args, {"--format", "csv"}));
+  EXPECT_EQ(run.code, c.code);
+  EXPECT_EQ(run.err, c.err);
+  if (c.code == kSuccess) {
+    EXPECT_EQ(temperatures(run), c.given);
+  } else {
+    EXPECT_EQ(run.out, "") << "a refused table writes nothing at all";
+  }
+}
+
+constexpr const char* kTryHelp = "\nTry 'calvoro-table --help' for more information.\n";
+std::string usageError(const std::string& message) {
+  return "calvoro-table: " + message + kTryHelp;
+}
+const std::string kUnknownWatr =
+    "calvoro-table: unknown fluid \"watr\", did you mean \"water\"? Valid: all, air, water, co2, "
+    "argon, helium, nitrogen, glycol, glycol50, glycol30, or a name from --list.\n";
+const std::string kStepZero = usageError("--step is 0: it must lead from --from to --to");
+const std::string kStepAway = usageError("--step leads away from --to: give it the other sign");
+const std::string kTooMany =
+    usageError("the range has 10000001 points, more than the 10000000 rows a table may have");
+const std::string kAllTooMany =
+    usageError("the table would have 45000000 rows, more than the 10000000 it may have");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableArguments,
+    ::testing::Values(
+        ArgumentCase{"ListedInCelsius",
+                     {"water", "20", "40", "60", "--unit", "c"},
+                     0,
+                     "",
+                     {"20", "40", "60"}},
+        ArgumentCase{"ShortNameInAnyCase", {"GLYCOL50", "300"}, 0, "", {"300"}},
+        ArgumentCase{"WindowTextInAnyCase", {"ethylene glycol(50%)", "300"}, 0, "", {"300"}},
+        ArgumentCase{"NegativeFahrenheit", {"air", "-40", "-u", "F"}, 0, "", {"-40"}},
+        ArgumentCase{"RangeEndsOnItsEnd",
+                     {"water", "-u", "c", "--from", "10", "--to", "90", "--step", "10"},
+                     0,
+                     "",
+                     {"10", "20", "30", "40", "50", "60", "70", "80", "90"}},
+        ArgumentCase{"RangeEndWithinRounding",
+                     {"water", "-u", "c", "--from", "0.1", "--to", "0.3", "--step", "0.1"},
+                     0,
+                     "",
+                     {"0.1", "0.2", "0.3"}},
+        ArgumentCase{"RangeStopsBeforeItsEnd",
+                     {"water", "-u", "c", "--from", "10", "--to", "35", "--step", "10"},
+                     0,
+                     "",
+                     {"10", "20", "30"}},
+        ArgumentCase{"RangeDownwards",
+                     {"air", "--from", "300", "--to", "280", "--step", "-10"},
+                     0,
+                     "",
+                     {"300", "290", "280"}},
+        ArgumentCase{"RangeOfOnePoint",
+                     {"air", "--from", "300", "--to", "300", "--step", "5"},
+                     0,
+                     "",
+                     {"300"}},
+        ArgumentCase{"RangeByPoints",
+                     {"air", "--from", "250", "--to", "300", "--points", "3"},
+                     0,
+                     "",
+                     {"250", "275", "300"}},
+        ArgumentCase{"RangeOfThirds",
+                     {"air", "--from", "300", "--to", "301", "--points", "4"},
+                     0,
+                     "",
+                     {"300", "300.333333333333", "300.666666666667", "301"}},
+        ArgumentCase{
+            "DefaultIsTheWholeTensInside",
+            {"water"},
+            0,
+            "",
+            {"280", "290", "300", "310", "320", "330", "340", "350", "360", "370", "380", "390"}},
+        ArgumentCase{"Rankine", {"air", "360", "-u", "rankine"}, 0, "", {"360"}},
+        ArgumentCase{"OutOfRange",
+                     {"water", "20", "200", "-u", "c"},
+                     kRefused,
+                     "calvoro-table: Water at \"200\" Celsius: Value is out of range. Should be "
+                     "betwen 273.16K and 393.16K.\n",
+                     {}},
+        ArgumentCase{"OnTheBound",
+                     {"glycol30", "423.16"},
+                     kRefused,
+                     "calvoro-table: Ethylene Glycol(30%) at \"423.16\" Kelvin: Value is out of "
+                     "range. Should be betwen 273.16K and 423.16K.\n",
+                     {}},
+        ArgumentCase{"RangeWhoseEndIsOutside",
+                     {"air", "--from", "300", "--to", "500", "--step", "10"},
+                     kRefused,
+                     "calvoro-table: Air at \"500\" Kelvin: Value is out of range. Should be "
+                     "betwen 200K and 500K.\n",
+                     {}},
+        ArgumentCase{"OneFluidOfSeveralRefuses",
+                     {"air,helium", "450"},
+                     kRefused,
+                     "calvoro-table: Helium at \"450\" Kelvin: Value is out of range. Should be "
+                     "betwen 200K and 400K.\n",
+                     {}},
+        ArgumentCase{"NotANumber",
+                     {"water", "300", "1,5"},
+                     kRefused,
+                     "calvoro-table: Water at \"1,5\" Kelvin: Temperature is not a number. Enter "
+                     "a value such as 25 or -40.5.\n",
+                     {}},
+        ArgumentCase{"BoundNotANumber",
+                     {"water", "--from", "x", "--to", "300", "--step", "1"},
+                     kRefused,
+                     "calvoro-table: --from \"x\": Temperature is not a number. Enter a value "
+                     "such as 25 or -40.5.\n",
+                     {}},
+        ArgumentCase{"UnknownFluid", {"watr", "300"}, kUsage, kUnknownWatr, {}},
+        ArgumentCase{"UnknownUnit",
+                     {"air", "300", "-u", "kelvn"},
+                     kUsage,
+                     "calvoro-table: unknown unit \"kelvn\". Valid: celsius (c), fahrenheit (f), "
+                     "kelvin (k), rankine (r).\n",
+                     {}},
+        ArgumentCase{"NoFluid", {}, kUsage, usageError("no fluid given"), {}},
+        ArgumentCase{"StepZero",
+                     {"air", "--from", "300", "--to", "310", "--step", "0"},
+                     kUsage,
+                     kStepZero,
+                     {}},
+        ArgumentCase{"StepAway",
+                     {"air", "--from", "300", "--to", "310", "--step", "-1"},
+                     kUsage,
+                     kStepAway,
+                     {}},
+        ArgumentCase{"TooManyPoints",
+                     {"air", "--from", "300", "--to", "400", "--step", "0.00001"},
+                     kUsage,
+                     kTooMany,
+                     {}},
+        ArgumentCase{"TooManyRowsInAll",
+                     {"all", "--from", "300", "--to", "350", "--points", "5000000"},
+                     kUsage,
+                     kAllTooMany,
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableArguments, RangeAndListTogetherIsAUsageError) {
+  const Outcome run = table({"air", "300", "--from", "300", "--to", "310", "--step", "1"});
+  EXPECT_EQ(run.code, kUsage);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(TableArguments, AllFluidsInTheTablesOrder) {
+  const auto rows = lines(table({"all", "300", "-f", "csv"}).out);
+  ASSERT_EQ(rows.size(), 10u);
+  for (std::size_t i = 0; i < fluidNames().size(); ++i) {
+    EXPECT_EQ(split(rows[1 + i], ',')[0], fluidNames()[i].entry->text);
+  }
+}
+
+TEST(FluidNames, EachShortNameIsItsFluid) {
+  const std::pair<const char*, const char*> names[] = {
+      {"air", "Air"},
+      {"water", "Water"},
+      {"co2", "Carbon Dioxide"},
+      {"argon", "Argon"},
+      {"helium", "Helium"},
+      {"nitrogen", "Nitrogen"},
+      {"glycol", "Ethylene Glycol (pure)"},
+      {"glycol50", "Ethylene Glycol(50%)"},
+      {"glycol30", "Ethylene Glycol(30%)"},
+  };
+  for (const auto& [shortName, text] : names) {
+    ASSERT_NE(findFluid(shortName), nullptr) << shortName;
+    EXPECT_EQ(findFluid(shortName)->text, text) << shortName;
+    EXPECT_EQ(findFluid(lowerCase(text)), findFluid(shortName)) << text;
+  }
+  EXPECT_EQ(findFluid("Ethylene Glycol (50%)"), nullptr);
+  EXPECT_EQ(closestFluidName("nitrogn"), "nitrogen");
+  EXPECT_EQ(closestFluidName("xenon"), std::nullopt);
+}
+
+TEST(TableOutput, AFailedWriteIsNotASuccess) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  std::ostringstream err;
+  const char* argv[] = {"calvoro-table", "air", "300"};
+  EXPECT_EQ(runTable(3, argv, out, err), kWriteFailed);
+  EXPECT_EQ(err.str(), "calvoro-table: the table could not be written\n");
+}
+
+TEST(TableOutput, HelpAndVersionGoToStandardOutput) {
+  const Outcome help = table({"--help"});
+  EXPECT_EQ(help.code, kSuccess);
+  EXPECT_NE(help.out.find("calvoro-table water --unit c --from 10 --to 90 --step 10"),
+            std::string::npos);
+  const Outcome version = table({"--version"});
+  EXPECT_EQ(version.code, kSuccess);
+  EXPECT_EQ(version.out.rfind("calvoro-table ", 0), 0u);
+}
+
+}  // namespace
