@@ -29,9 +29,9 @@ std::string simplify(CalcState& state, double x) {
 
   // Written with 15 digits first, then rounded on those digits: a mantissa a hair below a
   // tie whose 15-digit text ends in that 5 is rounded as the tie.
-  state.mantissaText = plainText(roundToPlaces(decimalOf(mantissa, 15), 7));
+  state.mantissaText = roundedText(mantissa, DecimalText::Fifteen, 7);
   state.exponentText = defaultText(e);
 
-  if (m > -3 && m < 3) return plainText(roundToPlaces(shortestDecimal(x), 7));
+  if (m > -3 && m < 3) return roundedText(x, DecimalText::Shortest, 7);
   return state.mantissaText + "e" + state.exponentText;
 }

@@ -76,6 +76,9 @@ TEST(Simplify, TiesGoToTheEvenDigitOfTheTextNotOfTheDouble) {
       {1234.56775, "1.2345678e3", "1.2345678", "3"},
       // 1.23456765000000001... lies above the tie; the text's tie goes down to the even 6.
       {1234.56765, "1.2345676e3", "1.2345676", "3"},
+      // 1.2345677499999961 lies 4e-15 below the tie, still within half a unit of its 15th
+      // digit: the text is the tie.
+      {1234.567749999996, "1.2345678e3", "1.2345678", "3"},
       // Its shortest decimal, 1.2345678500000001, is no tie; its 15-digit text is.
       {0.00123456785, "1.2345678e-3", "1.2345678", "-3"},
       // Plain values: the shortest decimal of the double is the tie. 0.12345665 lies a hair
