@@ -1,9 +1,11 @@
-// The core's speed against the floor of plain C formatting: one Compute for each fluid, and
-// simplify alone, each beside snprintf("%.8g") of the same values.
+// The core's speed against the floor of number formatting: one Compute for each fluid, and
+// simplify alone, each beside the shortest std::to_chars of the same values, and beside
+// snprintf("%.8g") for reference.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,8 +15,8 @@
 
 #include "bench/ratio_report.h"
 #include "calc/calc_state.h"
-#include "present/simplify.h"
 #include "calc/window_ops.h"
+#include "present/simplify.h"
 
 namespace {
 
@@ -63,8 +65,9 @@ void BM_Compute(benchmark::State& state) {
   }
 }
 
-// The same eight values that Compute shows, formatted by snprintf into the same storage.
-void BM_ComputeFloor(benchmark::State& state) {
+// The eight values that Compute shows, each converted by `write` into the same storage.
+template <typename Write>
+void eightConversions(benchmark::State& state, Write write) {
   StoringWindow window;
   enter(window, kCases[state.range(0)]);
   Calculation calc(window);
@@ -72,16 +75,34 @@ void BM_ComputeFloor(benchmark::State& state) {
   const CalcState& s = calc.state();
   const double values[] = {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
   std::array<std::string, 8> results;
-  char buffer[32];
   for (auto _ : state) {
     for (std::size_t i = 0; i < 8; ++i) {
       double v = values[i];
       benchmark::DoNotOptimize(v);
-      std::snprintf(buffer, sizeof buffer, "%.8g", v);
-      results[i] = buffer;
+      write(v, results[i]);
     }
     benchmark::DoNotOptimize(results.data());
   }
+}
+
+// The floor: the shortest text that reads back, the least any formatter of doubles writes.
+void shortest(double v, std::string& text) {
+  char buffer[32];
+  text.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+// A second reference, noisier from run to run on a shared machine.
+void printed(double v, std::string& text) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.8g", v);
+  text = buffer;
+}
+
+void BM_ComputeFloor(benchmark::State& state) {
+  eightConversions(state, shortest);
+}
+void BM_ComputeSnprintf(benchmark::State& state) {
+  eightConversions(state, printed);
 }
 
 // Magnitudes from 1e-12 to 1e12, both signs: a third plain, the rest in exponent form.
@@ -93,64 +114,76 @@ std::vector<double> spreadValues() {
   return values;
 }
 
-void BM_Simplify(benchmark::State& state) {
+template <typename Write>
+void eachValue(benchmark::State& state, Write write) {
   const std::vector<double> values = spreadValues();
-  CalcState record;
   std::size_t i = 0;
+  std::string text;
   for (auto _ : state) {
-    std::string text = simplify(record, values[i++ % values.size()]);
+    write(values[i++ % values.size()], text);
     benchmark::DoNotOptimize(text);
   }
 }
 
+void BM_Simplify(benchmark::State& state) {
+  CalcState record;
+  eachValue(state, [&](double v, std::string& text) { text = simplify(record, v); });
+}
 void BM_SimplifyFloor(benchmark::State& state) {
-  const std::vector<double> values = spreadValues();
-  std::size_t i = 0;
-  char buffer[32];
-  for (auto _ : state) {
-    std::snprintf(buffer, sizeof buffer, "%.8g", values[i++ % values.size()]);
-    std::string text = buffer;
-    benchmark::DoNotOptimize(text);
-  }
+  eachValue(state, shortest);
+}
+void BM_SimplifySnprintf(benchmark::State& state) {
+  eachValue(state, printed);
 }
 
 BENCHMARK(BM_Compute)->DenseRange(0, 8);
 BENCHMARK(BM_ComputeFloor)->DenseRange(0, 8);
+BENCHMARK(BM_ComputeSnprintf)->DenseRange(0, 8);
 BENCHMARK(BM_Simplify);
 BENCHMARK(BM_SimplifyFloor);
+BENCHMARK(BM_SimplifySnprintf);
 
-// Keeps the median of each benchmark's repetitions.
-class MedianReporter : public benchmark::BenchmarkReporter {
+// Keeps every repetition's time per iteration, by benchmark.
+class RepetitionReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians[run.run_name.str()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration) {
+        times[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+      }
     }
   }
-  std::map<std::string, double> medians;  // nanoseconds
+  Stats of(const std::string& name) const { return statsOf(times.at(name)); }
+  std::map<std::string, std::vector<double>> times;  // nanoseconds
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
+  // Every repetition of every benchmark in a random order, so that a slow spell of the
+  // machine falls on figures and floors alike.
   char repetitions[] = "--benchmark_repetitions=15";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
   char minTime[] = "--benchmark_min_time=0.05";
-  args.insert(args.begin() + 1, {repetitions, aggregates, minTime});
+  args.insert(args.begin() + 1, {repetitions, interleave, minTime});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  MedianReporter reporter;
+  RepetitionReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const std::string arg = "/" + std::to_string(i);
-    printRatio(std::string("Compute ") + kCases[i].fluid, reporter.medians["BM_Compute" + arg],
-               reporter.medians["BM_ComputeFloor" + arg], "ns", 3.0);
+    const Stats compute = reporter.of("BM_Compute" + arg);
+    printRatio(std::string("Compute ") + kCases[i].fluid, compute,
+               reporter.of("BM_ComputeFloor" + arg), "ns", 5.0);
+    printRatio("  against eight snprintf", compute, reporter.of("BM_ComputeSnprintf" + arg), "ns",
+               0);
   }
-  printRatio("simplify", reporter.medians["BM_Simplify"], reporter.medians["BM_SimplifyFloor"],
-             "ns", 3.0);
+  const Stats simplified = reporter.of("BM_Simplify");
+  printRatio("simplify", simplified, reporter.of("BM_SimplifyFloor"), "ns", 5.0);
+  printRatio("  against one snprintf", simplified, reporter.of("BM_SimplifySnprintf"), "ns", 0);
   benchmark::Shutdown();
   return 0;
 }

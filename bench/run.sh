@@ -8,6 +8,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 "$build/bench_core" 2>/dev/null
+"$build/table_runner" "$build/calvoro-table" "$build/table_floor" "$build/hello_floor" "$runs"
 
 QT_QPA_PLATFORM=offscreen "$build/startup_runner" "$build/bench_startup" "$runs" offscreen
 

@@ -1,16 +1,11 @@
 // The floor of calvoro-table's speed: a program that writes the same number of rows, ten
 // doubles each with snprintf("%.8g"), and computes nothing. Usage: table_floor ROWS
-// With no argument it prints one line: the floor of a one-point call's start-up.
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::puts("fluid T (K) rho mu nu cp k Pr alpha beta");
-    return 0;
-  }
-  const long rows = std::atol(argv[1]);
+  const long rows = argc > 1 ? std::atol(argv[1]) : 0;
   char line[512];
   for (long i = 0; i < rows; ++i) {
     const double t = 201.0 + 298.0 * static_cast<double>(i) / static_cast<double>(rows);

@@ -220,7 +220,7 @@ std::variant<Request, Failure, int> parse(int argc, const char* const* argv, std
   app.add_flag("--list", list, "List the fluids with their short names and intervals");
   app.set_version_flag("--version", std::string(kProgram) + " " + CALVORO_VERSION);
   app.footer(kFooter);
-  app.get_formatter()->column_width(24);
+  app.get_formatter()->column_width(30);
 
   try {
     app.parse(argc, argv);
