@@ -269,7 +269,8 @@ class Form1Test : public QObject {
   void enterInABoxDoesNotCompute() {
     MessageCatcher messages;
     enter("300", "Kelvin", "Air");
-    for (const char* name : {"Text1", "Combo1", "Combo2"}) {
+    for (const char* name : {"Text1", "Combo1", "Combo2", "Text3", "Text4", "Text5", "Text6",
+                             "Text7", "Text8", "Text9", "Text10"}) {
       QLineEdit* edit = editOf(control<QWidget>(name));
       QTest::keyClick(edit, Qt::Key_Return);
       QTest::keyClick(edit, Qt::Key_Enter);
@@ -277,6 +278,52 @@ class Form1Test : public QObject {
     QTest::qWait(20);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(results(), QStringList(8, QString()));
+  }
+
+  void keysOnTheFocusedComputeButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+  }
+
+  // Each press computes once: 25 K is below every interval, so each compute shows one message.
+  void keysOnTheFocusedComputeButton() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    MessageCatcher messages;
+    enter("25", "Kelvin", "Air");
+    auto* button = control<QPushButton>("Command1");
+    button->setFocus();
+    const auto k = static_cast<Qt::Key>(key);
+    const auto m = static_cast<Qt::KeyboardModifiers>(modifiers);
+    QTest::keyClick(button, k, m);
+    QTRY_COMPARE(messages.shown.size(), 1);
+    // Held down, the key repeats; the repeats press nothing.
+    QKeyEvent repeat(QEvent::KeyPress, k, m, QString(), true);
+    QApplication::sendEvent(button, &repeat);
+    QTest::keyRelease(button, k, m);
+    QTest::keyClick(button, k, m);
+    QTRY_COMPARE(messages.shown.size(), 2);
+    QTest::qWait(20);
+    QCOMPARE(messages.shown.size(), 2);
+  }
+
+  // Picked or typed, a unit or fluid text longer than its field shows its start once the field
+  // is left.
+  void aLongTextShowsItsStartOnceLeft() {
+    auto* unit = control<QComboBox>("Combo1");
+    unit->setFocus();
+    unit->setCurrentIndex(unit->findText(QStringLiteral("Fahrenheit")));
+    emit unit->textActivated(unit->currentText());
+    QCOMPARE(unit->lineEdit()->cursorPosition(), 0);
+    for (const char* name : {"Text1", "Combo1", "Combo2"}) {
+      QLineEdit* edit = editOf(control<QWidget>(name));
+      type(control<QWidget>(name), QStringLiteral("a text far longer than the box that holds it"));
+      QTest::keyClick(edit, Qt::Key_Tab);
+      QCOMPARE(edit->cursorPosition(), 0);
+    }
   }
 
   void computeFillsTheEightBoxes() {
@@ -447,7 +494,9 @@ class Form1Test : public QObject {
                text);
     }
     const QLineEdit* unitField = control<QComboBox>("Combo1")->lineEdit();
-    QVERIFY(metrics.horizontalAdvance(QStringLiteral("Kelvin")) <= unitField->width() - 4);
+    for (const QString& unit : itemsOf(control<QComboBox>("Combo1"))) {
+      QVERIFY2(metrics.horizontalAdvance(unit) <= unitField->width() - 4, qPrintable(unit));
+    }
     auto* button = control<QPushButton>("Command1");
     QVERIFY(metrics.horizontalAdvance(button->text()) < button->width());
     auto* credits = control<QTextEdit>("Text2");

@@ -44,9 +44,9 @@ got=$(readResults)
 [ "$got" = "$expected" ] || fail "water at 300 K showed:
 $got"
 
-# Round to the temperature box, ask for 500 K, and press Compute with Space.
+# Round to the temperature box, ask for 500 K, and press Compute with Return.
 key Tab Tab; key ctrl+a; typed "500"
-key Tab Tab space
+key Tab Tab Return
 message=""
 for _ in $(seq 200); do
   message=$(visible | grep -v -x "$main" | head -n 1 || true)

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComplex>
 #include <QTextEdit>
 #include <cmath>
 
@@ -100,6 +103,26 @@ QWidget* makeControl(const ControlRow& c, QWidget* parent) {
   return nullptr;
 }
 
+// Fusion gives a combo box's drop-down button 21 pixels. The unit box is 65 pixels wide, which
+// leaves its edit field 40, and "Fahrenheit" needs 47 and two pixels at each side: this style
+// draws the button narrower and gives the edit field what it frees, in the same outer geometry.
+class NarrowButtonStyle : public QProxyStyle {
+ public:
+  static constexpr int kButtonWidth = 9;
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+    if (control != CC_ComboBox) return rect;
+    const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+    const int freed = arrow.width() - kButtonWidth;
+    if (freed <= 0) return rect;
+    if (sub == SC_ComboBoxArrow) rect.setLeft(rect.left() + freed);
+    if (sub == SC_ComboBoxEditField) rect.setRight(rect.right() + freed);
+    return rect;
+  }
+};
+
 void fill(QComboBox* combo, const QStringList& items, const char* initialText) {
   combo->addItems(items);
   const QString text = QString::fromUtf8(initialText);
@@ -165,9 +188,44 @@ Form1::Form1() : calc_(*this) {
   }
 
   connect(Command1_, &QPushButton::clicked, this, &Form1::Command1_Click);
+  Command1_->installEventFilter(this);
+
+  auto* narrow = new NarrowButtonStyle;
+  narrow->setParent(this);
+  Combo1_->setStyle(narrow);
+  // A text longer than its field is shown from its start once the field is left or an entry
+  // is picked, not scrolled to its end.
+  // A combo box keeps the focus for its edit field and hands the field its focus events
+  // directly, so the combo box is the one to watch.
+  for (QWidget* box : {static_cast<QWidget*>(Text1_), static_cast<QWidget*>(Combo1_),
+                       static_cast<QWidget*>(Combo2_)}) {
+    box->installEventFilter(this);
+  }
+  for (QComboBox* combo : {Combo1_, Combo2_}) {
+    connect(combo, &QComboBox::textActivated, combo,
+            [combo] { combo->lineEdit()->setCursorPosition(0); });
+  }
 
   ::Form_Load(*this);
   Combo1_->setFocus();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Command1_ && event->type() == QEvent::KeyPress) {
+    // Enter on the focused button presses it, once for each press: the window has no default
+    // button, so Enter anywhere else computes nothing.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (!key->isAutoRepeat()) Command1_->click();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::FocusOut) {
+    if (auto* combo = qobject_cast<QComboBox*>(watched)) combo->lineEdit()->setCursorPosition(0);
+    if (auto* field = qobject_cast<QLineEdit*>(watched)) field->setCursorPosition(0);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 std::string Form1::text(InputBox box) const {

@@ -33,6 +33,9 @@ class Form1 : public QWidget, public WindowOps, public WindowPlacement {
 
   const CalcState& state() const { return calc_.state(); }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Command1_Click() { calc_.Command1_Click(); }
 
