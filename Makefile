@@ -11,7 +11,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install screenshot clean
+.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install package screenshot clean
 
 setup:
 	@scripts/setup.sh
@@ -49,6 +49,8 @@ test: build native clang sanitize fuzz-build
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 	scripts/fuzz.sh 10
+	scripts/package.sh
+	tests/package_test.sh calvoro_*.deb
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -60,10 +62,14 @@ bench: build
 install: build
 	cmake --install build --prefix $(PREFIX)
 
+# calvoro_<version>_<arch>.deb in this folder; install it with sudo apt install ./calvoro_*.deb
+package: setup
+	scripts/package.sh
+
 # The picture in the README, taken from the real program.
 screenshot: build
 	@scripts/setup.sh imagemagick
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
 
 clean:
-	rm -rf build build-native build-clang build-asan build-fuzz
+	rm -rf build build-native build-clang build-asan build-fuzz calvoro_*.deb

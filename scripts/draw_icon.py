@@ -1,8 +1,11 @@
 """Draws the window icon, a 24 x 24 picture in 16 colours: a drop of fluid with a thermometer
 in it, cold blue at the top of the drop, warm at the bulb. Writes ui/calvoro.xpm, which the
-program compiles in and `make install` installs. Run: python3 scripts/draw_icon.py
+program compiles in, and the same design as PNG at 24 x 24 and 48 x 48 in ui/icons/, which
+`make install` and the package put in the icon theme. Run: python3 scripts/draw_icon.py
 """
 import math
+import struct
+import zlib
 
 SIZE = 24
 PALETTE = {  # XPM key: colour
@@ -36,8 +39,8 @@ def in_glass(x, y):
     return (11 <= x <= 13 and 6 <= y <= 16) or math.hypot(x - 12, y - 17.5) <= 2.4
 
 
-def pixel(x, y):
-    px, py = x + 0.5, y + 0.5
+def pixel(px, py):
+    """The colour key at a point of the 24 x 24 design."""
     if not in_drop(px, py):
         return " "
     neighbours = ((1, 0), (-1, 0), (0, 1), (0, -1))
@@ -55,10 +58,30 @@ def pixel(x, y):
     return "c" if depth < 12 else "b" if depth < 18.5 else "a"
 
 
-rows = ["".join(pixel(x, y) for x in range(SIZE)) for y in range(SIZE)]
+def write_png(path, scale):
+    """The design sampled at the centre of each of its (24 * scale)^2 pixels, in RGBA."""
+    size = SIZE * scale
+    raw = b""
+    for y in range(size):
+        raw += b"\0"  # no filter
+        for x in range(size):
+            colour = PALETTE[pixel((x + 0.5) / scale, (y + 0.5) / scale)]
+            raw += bytes(4) if colour == "None" else bytes.fromhex(colour[1:]) + b"\xff"
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+    open(path, "wb").write(png + chunk(b"IEND", b""))
+
+
+rows = ["".join(pixel(x + 0.5, y + 0.5) for x in range(SIZE)) for y in range(SIZE)]
 lines = ["/* XPM */", "static const char* const calvoro_xpm[] = {",
          f'"{SIZE} {SIZE} {len(PALETTE)} 1",']
 lines += [f'"{k} c {v}",' for k, v in PALETTE.items()]
 lines += [f'"{row}",' for row in rows[:-1]] + [f'"{rows[-1]}"', "};"]
 open("ui/calvoro.xpm", "w").write("\n".join(lines) + "\n")
+for scale in (1, 2):
+    write_png(f"ui/icons/calvoro-{SIZE * scale}.png", scale)
 print("\n".join(rows))

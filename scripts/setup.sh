@@ -12,6 +12,7 @@ packages=(
   locales           # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
+  debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks
   "$@"
 )
 

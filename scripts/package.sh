@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds calvoro_<version>_<arch>.deb in the project's folder from a copy of the tree, so that
+# dpkg-buildpackage's files land beside the copy, not beside the project.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/calvoro"
+tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./*.deb' -cf - . |
+  tar -C "$work/calvoro" -xf -
+(cd "$work/calvoro" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc)
+rm -f "$root"/calvoro_*.deb
+mv "$work"/calvoro_*.deb "$root/"
+ls "$root"/calvoro_*.deb

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The Debian package as a user receives it: its dependencies, its files, lintian's verdict,
+# and calvoro-table run from the unpacked package. Usage: package_test.sh PACKAGE.deb
+set -uo pipefail
+deb=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+  grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+for file in usr/bin/calvoro usr/bin/calvoro-table usr/share/man/man1/calvoro.1.gz \
+  usr/share/man/man1/calvoro-table.1.gz usr/share/doc/calvoro/copyright \
+  usr/share/applications/org.calvoro.Calvoro.desktop \
+  usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml \
+  usr/share/icons/hicolor/24x24/apps/calvoro.png usr/share/icons/hicolor/48x48/apps/calvoro.png; do
+  [ -e "$root/$file" ] || fail "missing /$file"
+done
+for program in "$root"/usr/bin/*; do
+  readelf -d "$program" | grep -qE 'RPATH|RUNPATH' && fail "$(basename "$program") has a RUNPATH"
+done
+
+out=$("$root/usr/bin/calvoro-table" water 300 --format csv) || fail "calvoro-table exits $?"
+grep -q '^Water,300,300,996.0883367,8.3283397e-4,' <<<"$out" || fail "calvoro-table wrote: $out"
+
+desktop-file-validate "$root/usr/share/applications/org.calvoro.Calvoro.desktop" ||
+  fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml" \
+  >"$work/appstream" 2>&1 || fail "metainfo: $(cat "$work/appstream")"
+lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+
+[ "$failed" -eq 0 ] && echo "package: 1 passed, 0 failed"
+exit "$failed"
