@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-wayland weston  # the window on a Wayland session, and a headless compositor to test it
   fonts-liberation  # Liberation Sans Narrow, the window's font
   locales           # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip

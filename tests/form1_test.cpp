@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,12 @@ const QStringList kKeyboardOrder = {"Combo1", "Text1", "Combo2", "Command1", "Te
 QLineEdit* editOf(QWidget* box) {
   if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
   return qobject_cast<QLineEdit*>(box);
+}
+
+long residentKilobytes() {
+  QFile status(QStringLiteral("/proc/self/statm"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  return status.readAll().split(' ').value(1).toLong() * 4;
 }
 
 QStringList itemsOf(const QComboBox* combo) {
@@ -376,6 +383,29 @@ class Form1Test : public QObject {
     QCOMPARE(results(), before);
   }
 
+  // Pasted or typed, a text past a box's limit leaves the box as it was, undo history and
+  // all; twenty pastes of a megabyte leave no trace in memory.
+  void oversizedTextIsRefusedWhole() {
+    const QString megabyte(1 << 20, QLatin1Char('7'));
+    for (const char* name : {"Text1", "Combo1", "Combo2", "Text3"}) {
+      QLineEdit* edit = editOf(control<QWidget>(name));
+      type(control<QWidget>(name), QStringLiteral("12"));
+      const QString kept = edit->text();
+      const long before = residentKilobytes();
+      for (int i = 0; i < 20; ++i) paste(control<QWidget>(name), megabyte);
+      QCOMPARE(edit->text(), kept);
+      QVERIFY2(residentKilobytes() - before < 16 * 1024, name);
+      edit->undo();
+      QVERIFY2(edit->text() != kept, "the last edit before the pastes is the one undone");
+      edit->setText(QString(name == QByteArray("Text1") || name == QByteArray("Text3") ? 300 : 100,
+                            QLatin1Char('1')));
+      edit->end(false);
+      QTest::keyClick(edit, Qt::Key_1);
+      QCOMPARE(edit->text().size(),
+               name == QByteArray("Text1") || name == QByteArray("Text3") ? 300 : 100);
+    }
+  }
+
   void badInputAsAUserMeetsIt_data() {
     QTest::addColumn<QString>("temperature");
     QTest::addColumn<QString>("unit");
@@ -385,9 +415,35 @@ class Form1Test : public QObject {
         QStringLiteral("Temperature is not a number. Enter a value such as 25 or -40.5.");
     const QString airRange =
         QStringLiteral("Value is out of range. Should be betwen 200K and 500K.");
-    // The box keeps its first 32767 characters, still far too many digits for a double.
+    // Oversized pastes are refused whole: the boxes keep 350, Kelvin and Water.
     QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('1')) << "Kelvin"
-                                          << "Air" << notANumber;
+                                          << "Air"
+                                          << "results";
+    QTest::newRow("zeros that a cut would turn into 300")
+        << QString(32764, QLatin1Char('0')) + QStringLiteral("3005") << "Kelvin"
+        << "Water"
+        << "nothing";
+    QTest::newRow("301 characters")
+        << QStringLiteral("3") + QString(300, QLatin1Char(' ')) << "Kelvin"
+        << "Water"
+        << "nothing";
+    QTest::newRow("300 characters are kept as typed")
+        << QStringLiteral("3") + QString(299, QLatin1Char(' ')) << "Kelvin"
+        << "Water"
+        << QStringLiteral("Value is out of range. Should be betwen 273.16K and 393.16K.");
+    QTest::newRow("a megabyte of a fluid name")
+        << "350"
+        << "Kelvin" << QString(1 << 20, QLatin1Char('A')) << "nothing";
+    QTest::newRow("a megabyte of a unit name")
+        << "77" << QString(1 << 20, QLatin1Char('C')) << "Water"
+        << QStringLiteral("Value is out of range. Should be betwen 273.16K and 393.16K.");
+    // The text is read as it stands: no trimming of line breaks or no-break spaces.
+    QTest::newRow("a line break after the number") << "300\n"
+                                                   << "Kelvin"
+                                                   << "Air" << notANumber;
+    QTest::newRow("no-break spaces around the number")
+        << QStringLiteral("\u00a0300\u00a0") << "Kelvin"
+        << "Air" << notANumber;
     QTest::newRow("a text with a NUL")
         << QStringLiteral("2") + QChar(0) + QStringLiteral("5") << "Kelvin"
         << "Air" << notANumber;

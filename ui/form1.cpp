@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyleOptionComplex>
 #include <QTextEdit>
+#include <QValidator>
 #include <cmath>
 
 #include "calc/fluids.h"
@@ -123,6 +124,21 @@ class NarrowButtonStyle : public QProxyStyle {
   }
 };
 
+// Refuses, whole, an edit that would make a box's text longer than any meaningful one. Qt
+// itself would cut a paste at 32767 characters without a word, which can change the value
+// ("0" 32764 times, then "3005", reads as 300), and would keep every large paste in the box's
+// undo history for as long as the program runs.
+class LengthLimit : public QValidator {
+ public:
+  LengthLimit(qsizetype limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+  State validate(QString& input, int&) const override {
+    return input.size() <= limit_ ? Acceptable : Invalid;
+  }
+
+ private:
+  qsizetype limit_;
+};
+
 void fill(QComboBox* combo, const QStringList& items, const char* initialText) {
   combo->addItems(items);
   const QString text = QString::fromUtf8(initialText);
@@ -190,6 +206,12 @@ Form1::Form1() : calc_(*this) {
   connect(Command1_, &QPushButton::clicked, this, &Form1::Command1_Click);
   Command1_->installEventFilter(this);
 
+  Text1_->setValidator(new LengthLimit(kLongestTemperature, Text1_));
+  for (QComboBox* combo : {Combo1_, Combo2_}) {
+    combo->setValidator(new LengthLimit(kLongestName, combo));
+  }
+  for (QLineEdit* box : results_) box->setValidator(new LengthLimit(kLongestTemperature, box));
+
   auto* narrow = new NarrowButtonStyle;
   narrow->setParent(this);
   Combo1_->setStyle(narrow);
@@ -206,7 +228,8 @@ Form1::Form1() : calc_(*this) {
             [combo] { combo->lineEdit()->setCursorPosition(0); });
   }
 
-  ::Form_Load(*this);
+  // A Wayland compositor places every window itself; there is nothing to centre.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) ::Form_Load(*this);
   Combo1_->setFocus();
 }
 

@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include "ui/form_load.h"
+
+#include <cmath>
 
 namespace {
 

@@ -64,6 +64,11 @@ inline constexpr ControlRow kLayout[] = {
 // The unit box lists calc/units.h's kUnitList, the fluid box the fluid table's texts, each in
 // its order.
 
+// The longest texts the boxes take: a temperature, or anything typed into a result box, has
+// no use for more than a few hundred characters, a unit or fluid name for more than a hundred.
+inline constexpr int kLongestTemperature = 300;
+inline constexpr int kLongestName = 100;
+
 // The keyboard order; everything else takes no focus.
 inline constexpr const char* kTabOrder[] = {"Combo1", "Text1", "Combo2", "Command1",
                                             "Text3",  "Text4", "Text5",  "Text6",

@@ -1,17 +1,111 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "ui/form1.h"
 
+namespace {
+
+// Qt meets a window system it cannot reach with a few warnings, then aborts with a long
+// report, and the Wayland library writes its own complaints straight to standard error.
+// Until the application stands, Qt's messages are held back and standard error goes nowhere;
+// a start that fails ends with one line that says what is wrong and what to do.
+QStringList heldBack;
+int standardError = -1;  // the real one, while it is set aside
+
+void setStandardErrorAside() {
+  std::fflush(stderr);
+  standardError = dup(STDERR_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  if (standardError < 0 || nowhere < 0) return;
+  dup2(nowhere, STDERR_FILENO);
+  close(nowhere);
+}
+
+void restoreStandardError() {
+  if (standardError < 0) return;
+  std::fflush(stderr);
+  dup2(standardError, STDERR_FILENO);
+  close(standardError);
+  standardError = -1;
+}
+
+QString explanation(const QString& fatal) {
+  QStringList unreachable;
+  for (const QString& note : heldBack) {
+    // Qt tries X after Wayland even without DISPLAY; only a display that was named counts.
+    if (note.contains(QLatin1String("could not connect to display"))) {
+      if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        unreachable << QStringLiteral("the X display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+      }
+    } else if (note.startsWith(QLatin1String("Failed to create wl_display"))) {
+      unreachable << QStringLiteral("the Wayland display \"%1\"")
+                         .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0")));
+    }
+  }
+  if (!unreachable.isEmpty()) {
+    return QStringLiteral(
+               "cannot open the window: %1 %2; start a desktop session there, or set DISPLAY "
+               "or WAYLAND_DISPLAY to one that runs")
+        .arg(unreachable.join(QLatin1String(" and ")), unreachable.size() == 1
+                                                           ? QLatin1String("does not answer")
+                                                           : QLatin1String("do not answer"));
+  }
+  QString reason = heldBack.isEmpty() ? fatal : heldBack.last();
+  reason = reason.simplified();
+  return QStringLiteral(
+             "cannot open the window: no window system plugin could start (%1); check DISPLAY "
+             "and WAYLAND_DISPLAY, or choose a platform with -platform")
+      .arg(reason);
+}
+
+void holdBack(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    heldBack << message;
+    return;
+  }
+  restoreStandardError();
+  std::fprintf(stderr, "calvoro: %s\n", qPrintable(explanation(message)));
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// A platform named on the command line or in QT_QPA_PLATFORM is Qt's to honour, display or not.
+bool platformChosen(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // Qt aborts with a long report when it finds no display; say it in one line instead.
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+  if (!platformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     std::fputs(
-        "calvoro: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+        "calvoro: no display to open the window on: DISPLAY and WAYLAND_DISPLAY are unset; "
+        "start it in a desktop session, or choose a platform with -platform\n",
         stderr);
     return 1;
   }
+  qInstallMessageHandler(holdBack);
+  setStandardErrorAside();
   QApplication app(argc, argv);
+  // Standing: what was held back (a Wayland display that failed before X answered, say) is
+  // no longer news, and messages take their usual way again.
+  restoreStandardError();
+  qInstallMessageHandler(nullptr);
+  heldBack.clear();
+
   prepareApplication();
   Form1 window;
   window.show();

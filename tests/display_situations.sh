@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The window in every display situation: where none can open, one line on standard error and
+# status 1; where a platform is named, or a Wayland compositor runs, a window that works.
+# Usage: display_situations.sh CALVORO FORM1_TESTS
+set -uo pipefail
+program=$(realpath "$1")
+window_tests=$(realpath "$2")
+work=$(mktemp -d)
+pids=()
+finish() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+passed=0
+failed=0
+check() {  # NAME CONDITION-RESULT DETAIL
+  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1: $3"; fi
+}
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# An X display number with no server behind it.
+free=99
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
+# No window can open: exactly one line that says so, status 1, no abort.
+refused() {  # NAME, then the environment changes as for env(1)
+  local name=$1
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$program" >"$work/out" 2>"$work/err"
+  local status=$?
+  local lines
+  lines=$(wc -l <"$work/err")
+  [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q '^calvoro: ' "$work/err"
+  check "$name" $? "status $status, $lines lines: $(cat "$work/err")"
+}
+refused "no display at all"
+refused "a display that does not answer" DISPLAY=":$free"
+refused "a display name that is no display" "DISPLAY=not a display"
+refused "a Wayland display that does not answer" WAYLAND_DISPLAY=nothing-here
+refused "a platform plugin that does not exist" QT_QPA_PLATFORM=no-such-platform
+grep -qF "\":$free\" does not answer" <(env -u WAYLAND_DISPLAY DISPLAY=":$free" "$program" 2>&1)
+check "the line names the display" $? "no display named"
+
+# A named platform is honoured without any display: the window runs until it is ended.
+runs() {  # NAME, then the environment and arguments
+  local name=$1
+  shift
+  timeout 2 env -u DISPLAY -u WAYLAND_DISPLAY "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq 124 ]
+  check "$name" $? "status $status: $(cat "$work/err")"
+}
+runs "-platform offscreen" "$program" -platform offscreen
+runs "QT_QPA_PLATFORM=offscreen" QT_QPA_PLATFORM=offscreen "$program"
+
+# A Wayland session without X: a headless compositor of our own.
+weston --backend=headless-backend.so --socket=calvoro-test --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/calvoro-test" ] && break; sleep 0.05; done
+if [ -S "$XDG_RUNTIME_DIR/calvoro-test" ]; then
+  runs "on Wayland" WAYLAND_DISPLAY=calvoro-test "$program"
+  [ ! -s "$work/err" ]
+  check "on Wayland, in silence" $? "$(cat "$work/err")"
+  # The window's own tests, natively on Wayland: it opens, takes typing and computes. Qt 6.4
+  # dereferences a missing text-input seat, which a headless compositor lacks, unless an input
+  # method is named.
+  env -u DISPLAY WAYLAND_DISPLAY=calvoro-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose \
+    QTEST_FUNCTION_TIMEOUT=30000 "$window_tests" computeFillsTheEightBoxes \
+    keysOnTheFocusedComputeButton aRefusalShowsItsMessageAndKeepsTheResults >"$work/wayland" 2>&1
+  check "the window computes on Wayland" $? "$(grep -E 'FAIL|Totals' "$work/wayland")"
+else
+  check "weston starts" 1 "$(cat "$work/weston.log")"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
