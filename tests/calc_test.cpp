@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // 5/9 formed at run time: exactly the double of 25 Celsius.
                       UnitCase{"Fahrenheit", "77", "Fahrenheit", 0x1.2a26666666666p+8},
                       UnitCase{"FahrenheitMinus40", "-40", "Fahrenheit", 0x1.d24ccccccccccp+7},
+                      // v * q - 32 * q + 273.15 would give another last bit here.
+                      UnitCase{"FahrenheitSubtractsFirst", "525.37", "Fahrenheit",
+                               0x1.119f49f49f49fp+9},
                       // 0.555555556, not 5/9: a little above 13.888...
                       UnitCase{"Rankine", "25", "Rankine", 0x1.bc71c72268e09p+3},
                       UnitCase{"RankineJustAbove200", "360", "Rankine", 0x1.900000055e63bp+7},

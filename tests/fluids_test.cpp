@@ -117,6 +117,16 @@ const FluidCase kExact[] = {
      "300",
      {0x1.070c38cbc2c21p+10, 0x1.a377797ef8e61p-9, 0x1.983a63785260ap-19, 0x1.9cad0bd511365p+11,
       0x1.b9d8620f54744p-2, 0x1.87c657cb50375p+4, 0x1.0ac04e141e40ap-23, 0x1.1cdd289e2b91fp-11}},
+    // Where a regrouping changes the last bit: air's cp as c * (T * T), helium's k as
+    // c * (T2 * T).
+    {"Air",
+     "439.17",
+     {0x1.9b47232b60a27p-1, 0x1.9ae4d73311a92p-16, 0x1.ff85a15d151f1p-16, 0x1.fdb4977d4d748p+9,
+      0x1.237b566a63147p-5, 0x1.67424800b7690p-1, 0x1.6c7fd3b580d03p-15, 0x1.2a7432e67f522p-9}},
+    {"Helium",
+     "309.04",
+     {0x1.43e870383ae19p-3, 0x1.548098e1f356ep-16, 0x1.0d1d8611c586bp-13, 0x1.449199999999ap+12,
+      0x1.38ccc10f02697p-3, 0x1.6150451a9a629p-1, 0x1.871c9463c6fbbp-13, 0x1.a82056f2264dcp-9}},
     {"Ethylene Glycol(30%)",
      "300",
      {0x1.0282136849e0fp+10, 0x1.cfa6977105a09p-10, 0x1.cb26fcdbf4e7cp-20, 0x1.d2f7f04489a6dp+11,
@@ -132,9 +142,11 @@ TEST(Fluids, ReproduceTheWrittenArithmeticBitForBit) {
   }
 }
 
-// Where the C library's pow(T, 2) and T * T differ in the last bit, and a result box shows
-// it: the square must be pow's, whatever the compiler and its optimization level.
-struct PowCase {
+// Texts that a plausible slip changes: where the C library's pow(T, 2) and T * T differ in
+// the last bit (the square must be pow's, whatever the compiler and its optimization level),
+// and where rounding the 15-digit text of a plain value instead of its shortest text would
+// give another last digit.
+struct ShownCase {
   const char* fluid;
   const char* kelvin;
   std::size_t box;  // 0 for Text3 (density) .. 7 for Text10
@@ -142,15 +154,17 @@ struct PowCase {
   const char* shown;
 };
 
-const PowCase kPowCases[] = {
+const ShownCase kShownCases[] = {
     {"Ethylene Glycol (pure)", "418.61979745777046", 5, 0x1.564544751966ep+17, "102.5002675"},
     {"Water", "380.7411290264534", 3, 0x1.1b21e756aa834p+17, "4.0894032e3"},
     {"Water", "368.09961485351874", 1, 0x1.08a4a9c9499d8p+17, "2.9033332e-4"},
     {"Ethylene Glycol(30%)", "344.05256215697267", 1, 0x1.ce642a5ff6803p+16, "7.0423875e-4"},
+    {"Argon", "372.136", 3, 0x1.0e7a99eb6390dp+17, "521.0902389"},  // 15 digits: 521.09023895
+    {"Ethylene Glycol(30%)", "306.25", 4, 0x1.6e5d100000000p+16, "0.4919013"},
 };
 
-TEST(Fluids, SquareTheTemperatureWithThePowerFunction) {
-  for (const PowCase& c : kPowCases) {
+TEST(Fluids, ShowTheTextsOfTheWrittenSteps) {
+  for (const ShownCase& c : kShownCases) {
     FakeWindow window;
     window.enter(c.kelvin, "Kelvin", c.fluid);
     Calculation calc(window);

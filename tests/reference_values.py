@@ -112,16 +112,25 @@ def display_text(x):
     return format(mantissa.quantize(places, ROUND_HALF_EVEN).normalize(), "f") + "e" + str(int(e))
 
 
-# Temperatures where pow(T, 2) and T * T differ in the last bit and a box shows it.
-POW_CASES = [
+# Texts that a plausible slip changes: where pow(T, 2) and T * T differ in the last bit, and
+# where rounding the 15-digit text instead of the shortest one gives another last digit.
+SHOWN_CASES = [
     ("Ethylene Glycol (pure)", 418.61979745777046, "Pr"),
     ("Water", 380.7411290264534, "cp"),
     ("Water", 368.09961485351874, "mu"),
     ("Ethylene Glycol(30%)", 344.05256215697267, "mu"),
+    ("Argon", 372.136, "cp"),
+    ("Ethylene Glycol(30%)", 306.25, "k"),
 ]
 
+# Temperatures where a regrouping changes the last bit: air's cp with c * (T * T), helium's k
+# with c * (T2 * T).
+EXACT_CASES = [("Air", 439.17), ("Helium", 309.04)]
+# And a Fahrenheit value where v * q - 32 * q + 273.15 differs from (v - 32) * q + 273.15.
+FAHRENHEIT = [525.37]
+
 if __name__ == "__main__":
-    for name, T in [(n, 300.0) for n in FLUIDS] + [("Water", 350.0), ("Carbon Dioxide", 550.0), ("Air", 499.0)]:
+    for name, T in [(n, 300.0) for n in FLUIDS] + [("Water", 350.0), ("Carbon Dioxide", 550.0), ("Air", 499.0)] + EXACT_CASES:
         r = FLUIDS[name](T)
         print(f'{{"{name}", "{T:g}", {{' + ", ".join(r[p].hex() for p in ORDER) + "}},")
         print("   // " + " ".join(f"{r[p]:.6g}" for p in ORDER))
@@ -129,6 +138,8 @@ if __name__ == "__main__":
     for celsius in (20, 30, 40):
         r = FLUIDS["Water"](celsius + 273.15)
         print(f"{celsius}: {display_text(celsius + 273.15)} " + " ".join(display_text(r[p]) for p in ORDER))
-    for name, T, prop in POW_CASES:
+    for v in FAHRENHEIT:
+        print(f'Fahrenheit {v!r}: {((v - 32) * (5.0 / 9.0) + 273.15).hex()}')
+    for name, T, prop in SHOWN_CASES:
         shown = display_text(FLUIDS[name](T)[prop])
         print(f'{{"{name}", "{T!r}", {ORDER.index(prop)}, {math.pow(T, 2).hex()}, "{shown}"}},')
