@@ -1,14 +1,22 @@
 // Fuzzes the compute command: any three texts, several commands in a row on one working
-// record, and after each one the design's invariants, not just survival.
+// record. After each command the reaction must be the one an independent reading of the
+// inputs calls for: the temperature grammar written out again and read by strtod, the unit
+// conversions and the intervals written out again. Then each box must hold the display text
+// of its own property, and what the command does not write must carry over.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "calc/calc_state.h"
+#include "present/simplify.h"
 #include "tests/fake_window.h"
 
 namespace {
@@ -17,19 +25,22 @@ constexpr const char* kUnits[] = {"Celsius", "Fahrenheit", "Kelvin", "Rankine"};
 
 struct Fluid {
   const char* text;
-  const char* refusal;
+  double low;
+  double high;
+  const char* lowText;
+  const char* highText;
 };
 
 constexpr Fluid kFluids[] = {
-    {"Air", "Value is out of range. Should be betwen 200K and 500K."},
-    {"Water", "Value is out of range. Should be betwen 273.16K and 393.16K."},
-    {"Carbon Dioxide", "Value is out of range. Should be betwen 273.16K and 573.16K."},
-    {"Argon", "Value is out of range. Should be betwen 200K and 400K."},
-    {"Helium", "Value is out of range. Should be betwen 200K and 400K."},
-    {"Nitrogen", "Value is out of range. Should be betwen 200K and 400K."},
-    {"Ethylene Glycol (pure)", "Value is out of range. Should be betwen 273.16K and 423.16K."},
-    {"Ethylene Glycol(50%)", "Value is out of range. Should be betwen 273.16K and 423.16K."},
-    {"Ethylene Glycol(30%)", "Value is out of range. Should be betwen 273.16K and 423.16K."},
+    {"Air", 200, 500, "200", "500"},
+    {"Water", 273.16, 393.16, "273.16", "393.16"},
+    {"Carbon Dioxide", 273.16, 573.16, "273.16", "573.16"},
+    {"Argon", 200, 400, "200", "400"},
+    {"Helium", 200, 400, "200", "400"},
+    {"Nitrogen", 200, 400, "200", "400"},
+    {"Ethylene Glycol (pure)", 273.16, 423.16, "273.16", "423.16"},
+    {"Ethylene Glycol(50%)", 273.16, 423.16, "273.16", "423.16"},
+    {"Ethylene Glycol(30%)", 273.16, 423.16, "273.16", "423.16"},
 };
 
 constexpr std::string_view kNotANumber =
@@ -41,6 +52,10 @@ void require(bool holds, const char* invariant) {
   std::abort();
 }
 
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 const Fluid* fluidOf(const std::string& text) {
   for (const Fluid& f : kFluids) {
     if (text == f.text) return &f;
@@ -48,31 +63,62 @@ const Fluid* fluidOf(const std::string& text) {
   return nullptr;
 }
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
+// The temperature grammar: blanks and tabs around, an optional sign, digits with an optional
+// point (at least one digit), an optional exponent; read by the C library. Beyond the range
+// of a double it is no number; below it, the zero or subnormal that strtod gives.
+std::optional<double> numberOf(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  const std::string t = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t mantissaDigits = digits();
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    mantissaDigits += digits();
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits() == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  errno = 0;
+  const double v = std::strtod(t.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) return std::nullopt;
+  return v;
 }
 
-// An optional "-", digits with an optional point and 1 to 7 decimals, optionally "e" and a
-// whole exponent.
-bool isDisplayText(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && t[i] == '-') ++i;
-  const std::size_t digits = i;
-  while (i < t.size() && isDigit(t[i])) ++i;
-  if (i == digits) return false;
-  if (i < t.size() && t[i] == '.') {
-    const std::size_t decimals = ++i;
-    while (i < t.size() && isDigit(t[i])) ++i;
-    if (i == decimals || i - decimals > 7) return false;
+double kelvinOf(double v, const std::string& unit) {
+  if (unit == "Celsius") return v + 273.15;
+  if (unit == "Fahrenheit") {
+    const double q = 5.0 / 9.0;
+    return (v - 32) * q + 273.15;
   }
-  if (i < t.size() && t[i] == 'e') {
-    ++i;
-    if (i < t.size() && t[i] == '-') ++i;
-    const std::size_t exponent = i;
-    while (i < t.size() && isDigit(t[i])) ++i;
-    if (i == exponent) return false;
-  }
-  return i == t.size();
+  if (unit == "Rankine") return v * 0.555555556;
+  return v;
+}
+
+struct Carried {
+  double T, T05, T15, T2, T25;
+  std::string lowText, highText;
+};
+
+Carried carriedOf(const CalcState& s) {
+  return {s.T, s.T05, s.T15, s.T2, s.T25, s.lowText, s.highText};
+}
+
+void requirePowersOf(const CalcState& s, double T) {
+  require(sameBits(s.T, T), "T is the temperature in kelvin");
+  require(sameBits(s.T05, std::pow(T, 0.5)) && sameBits(s.T15, std::pow(T, 1.5)) &&
+              sameBits(s.T2, std::pow(T, 2.0)) && sameBits(s.T25, std::pow(T, 2.5)),
+          "the powers are pow's of this T");
 }
 
 bool propertiesAreZero(const CalcState& s) {
@@ -102,33 +148,60 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string fluid = (shape & 4) ? kFluids[input.ConsumeIntegralInRange<std::size_t>(0, 8)].text
                                     : input.ConsumeRandomLengthString(32);
 
-    window.enter(std::move(temperature), std::move(unit), fluid);
+    const std::optional<double> number = numberOf(temperature);
+    const Fluid* chosen = fluidOf(fluid);
+    window.enter(std::move(temperature), unit, fluid);
     window.events.clear();
     window.messages.clear();
     const auto before = window.results;
+    const Carried carried = carriedOf(calc.state());
     calc.Command1_Click();
+    const CalcState& s = calc.state();
 
-    const Fluid* chosen = fluidOf(fluid);
-    if (window.messages.empty() && window.events.size() == 8) {
-      require(chosen != nullptr, "results only for a fluid of the list");
-      for (std::size_t i = 0; i < 8; ++i) {
-        const std::string prefix = "Text" + std::to_string(i + 3) + "=";
-        require(window.events[i].rfind(prefix, 0) == 0, "the boxes are written in order");
-        require(isDisplayText(window.events[i].substr(prefix.size())), "display grammar");
-      }
-      require(calc.state().rho > 0, "the properties hold the results");
-    } else if (window.messages.size() == 1 && window.events.size() == 1) {
-      const std::string& m = window.messages[0];
-      require(m == kNotANumber || (chosen != nullptr && m == chosen->refusal),
-              "the message is the refusal of the fluid given, or the not-a-number message");
-      require(window.results == before, "a message leaves the boxes");
-      require(propertiesAreZero(calc.state()), "a message leaves the properties at 0");
+    if (!number) {
+      require(window.events.size() == 1 && window.messages.size() == 1 &&
+                  window.messages[0] == kNotANumber,
+              "a text that is no number gets the not-a-number message alone");
+      const Carried after = carriedOf(s);
+      require(sameBits(after.T, carried.T) && sameBits(after.T05, carried.T05) &&
+                  sameBits(after.T15, carried.T15) && sameBits(after.T2, carried.T2) &&
+                  sameBits(after.T25, carried.T25),
+              "a text that is no number leaves T and its powers");
+      require(after.lowText == carried.lowText && after.highText == carried.highText,
+              "a text that is no number leaves the bound texts");
     } else {
-      require(window.events.empty(), "results, one message, or nothing");
-      require(chosen == nullptr, "nothing happens only for a text of no fluid");
-      require(window.results == before, "nothing leaves the boxes");
-      require(propertiesAreZero(calc.state()), "nothing leaves the properties at 0");
+      const double T = kelvinOf(*number, unit);
+      requirePowersOf(s, T);
+      if (chosen == nullptr) {
+        require(window.events.empty(), "a text of no fluid does nothing");
+        require(s.lowText == carried.lowText && s.highText == carried.highText,
+                "a text of no fluid leaves the bound texts");
+      } else {
+        require(s.lowText == chosen->lowText && s.highText == chosen->highText,
+                "the routine publishes its own bound texts");
+        if (T > chosen->low && T < chosen->high) {
+          require(window.messages.empty() && window.events.size() == 8,
+                  "inside the open interval: eight results and no message");
+          const double shown[] = {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
+          CalcState scratch;
+          for (std::size_t i = 0; i < 8; ++i) {
+            const std::string expected =
+                "Text" + std::to_string(i + 3) + "=" + simplify(scratch, shown[i]);
+            require(window.events[i] == expected, "each box, in order, shows its own property");
+            require(std::isfinite(shown[i]) && shown[i] > 0, "every property finite and positive");
+          }
+          require(scratch.mantissaText == s.mantissaText && scratch.exponentText == s.exponentText,
+                  "the formatter's texts are those of the last property");
+          continue;
+        }
+        require(window.events.size() == 1 && window.messages.size() == 1 &&
+                    window.messages[0] == std::string("Value is out of range. Should be betwen ") +
+                                              chosen->lowText + "K and " + chosen->highText + "K.",
+                "outside the open interval: the fluid's own refusal alone");
+      }
     }
+    require(window.results == before, "without results the boxes keep their texts");
+    require(propertiesAreZero(s), "without results the properties are 0");
   }
   return 0;
 }
