@@ -66,8 +66,10 @@ if [ -S "$XDG_RUNTIME_DIR/calvoro-test" ]; then
   check "on Wayland, in silence" $? "$(cat "$work/err")"
   # The window's own tests, natively on Wayland: it opens, takes typing and computes. Qt 6.4
   # dereferences a missing text-input seat, which a headless compositor lacks, unless an input
-  # method is named.
+  # method is named. Under the sanitizers, leaks are looked for under X: the Wayland client
+  # library and a graphics module it loads keep a few allocations to the end.
   env -u DISPLAY WAYLAND_DISPLAY=calvoro-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     QTEST_FUNCTION_TIMEOUT=30000 "$window_tests" computeFillsTheEightBoxes \
     keysOnTheFocusedComputeButton aRefusalShowsItsMessageAndKeepsTheResults >"$work/wayland" 2>&1
   check "the window computes on Wayland" $? "$(grep -E 'FAIL|Totals' "$work/wayland")"

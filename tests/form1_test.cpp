@@ -391,10 +391,12 @@ class Form1Test : public QObject {
       QLineEdit* edit = editOf(control<QWidget>(name));
       type(control<QWidget>(name), QStringLiteral("12"));
       const QString kept = edit->text();
-      const long before = residentKilobytes();
+      [[maybe_unused]] const long before = residentKilobytes();
       for (int i = 0; i < 20; ++i) paste(control<QWidget>(name), megabyte);
       QCOMPARE(edit->text(), kept);
+#ifndef __SANITIZE_ADDRESS__  // whose quarantine keeps freed memory resident on purpose
       QVERIFY2(residentKilobytes() - before < 16 * 1024, name);
+#endif
       edit->undo();
       QVERIFY2(edit->text() != kept, "the last edit before the pastes is the one undone");
       edit->setText(QString(name == QByteArray("Text1") || name == QByteArray("Text3") ? 300 : 100,
