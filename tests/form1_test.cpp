@@ -32,6 +32,12 @@ QLineEdit* editOf(QWidget* box) {
   return qobject_cast<QLineEdit*>(box);
 }
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kLargePastes = 2;  // each one is slow under the sanitizer
+#else
+constexpr int kLargePastes = 20;
+#endif
+
 long residentKilobytes() {
   QFile status(QStringLiteral("/proc/self/statm"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -392,7 +398,7 @@ class Form1Test : public QObject {
       type(control<QWidget>(name), QStringLiteral("12"));
       const QString kept = edit->text();
       [[maybe_unused]] const long before = residentKilobytes();
-      for (int i = 0; i < 20; ++i) paste(control<QWidget>(name), megabyte);
+      for (int i = 0; i < kLargePastes; ++i) paste(control<QWidget>(name), megabyte);
       QCOMPARE(edit->text(), kept);
 #ifndef __SANITIZE_ADDRESS__  // whose quarantine keeps freed memory resident on purpose
       QVERIFY2(residentKilobytes() - before < 16 * 1024, name);
