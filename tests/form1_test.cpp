@@ -4,6 +4,7 @@
 
 #include "ui/form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,9 +15,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <memory>
+#include <tuple>
 
 #include "tests/message_catcher.h"
 
@@ -123,7 +124,7 @@ class Form1Test : public QObject {
     row("Frame2", "Form1", "QGroupBox", 3600, 0, 3495, 1575, "");
     row("Image1", "Form1", "QWidget", 120, 1680, 6990, 1245, "");
     row("Frame1", "Form1", "QGroupBox", 120, 3000, 6975, 3375, "Result");
-    row("Text2", "Frame2", "QTextEdit", 120, 240, 3255, 1215, nullptr);
+    row("Text2", "Frame2", "QLabel", 120, 240, 3255, 1215, nullptr);
     row("Label3", "Frame2", "QLabel", 120, 240, 3255, 1095, "");
     row("Label4", "Frame1", "QLabel", 120, 360, 2415, 255, "Density:");
     row("Label5", "Frame1", "QLabel", 120, 720, 1335, 255, "Dynamic Viscosity:");
@@ -157,7 +158,9 @@ class Form1Test : public QObject {
     QVERIFY2(w->inherits(qPrintable(kind)), w->metaObject()->className());
     const QRect g = w->geometry();
     QCOMPARE(QRect(g.x() * 15, g.y() * 15, g.width() * 15, g.height() * 15), twips);
-    if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), caption);
+    // The credits' wording is the program's own; listsAndInitialTexts looks at it.
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && name != QLatin1String("Text2")) QCOMPARE(label->text(), caption);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) QCOMPARE(edit->text(), caption);
     if (auto* combo = qobject_cast<QComboBox*>(w)) QCOMPARE(combo->currentText(), caption);
     if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
@@ -199,11 +202,16 @@ class Form1Test : public QObject {
                      "Ethylene Glycol (pure)", "Ethylene Glycol(50%)", "Ethylene Glycol(30%)"}));
     for (const char* name : {"Combo1", "Combo2"}) QVERIFY(control<QComboBox>(name)->isEditable());
     QCOMPARE(results(), QStringList(8, QString()));
-    auto* credits = control<QTextEdit>("Text2");
+    // The credits: disabled, no focus, no border, centred, on the menu colour.
+    auto* credits = control<QLabel>("Text2");
     QVERIFY(!credits->isEnabled());
-    QVERIFY(credits->toPlainText().contains(QStringLiteral("Calvoro")));
+    QCOMPARE(credits->focusPolicy(), Qt::NoFocus);
+    QVERIFY(credits->text().contains(QStringLiteral("Calvoro")));
     QCOMPARE(credits->frameShape(), QFrame::NoFrame);
     QCOMPARE(credits->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QVERIFY(credits->autoFillBackground());
+    QCOMPARE(credits->palette().color(QPalette::Disabled, QPalette::Window),
+             QApplication::palette("QMenu").color(QPalette::Window));
   }
 
   void atOpeningComputeChangesNothing() {
@@ -539,7 +547,7 @@ class Form1Test : public QObject {
     QCOMPARE(form->font().family(), QStringLiteral("Liberation Sans Narrow"));
     const QFontMetrics metrics(form->font());
     for (QLabel* label : form->findChildren<QLabel*>()) {
-      if (label->text().isEmpty()) continue;
+      if (label->text().isEmpty() || label->objectName() == QLatin1String("Text2")) continue;
       // The part of the label that no box laid over it hides.
       int visible = label->width();
       for (QObject* o : label->parentWidget()->children()) {
@@ -563,42 +571,75 @@ class Form1Test : public QObject {
     }
     auto* button = control<QPushButton>("Command1");
     QVERIFY(metrics.horizontalAdvance(button->text()) < button->width());
-    auto* credits = control<QTextEdit>("Text2");
-    QVERIFY(credits->document()->size().height() <= credits->height());
-    QVERIFY(credits->document()->idealWidth() <= credits->width());
+    auto* credits = control<QLabel>("Text2");
+    const QRect needed = metrics.boundingRect(QRect(0, 0, credits->width(), 1000), Qt::AlignHCenter,
+                                              credits->text());
+    QVERIFY(needed.width() <= credits->width() - 2 * credits->margin());
+    QVERIFY(needed.height() <= credits->height() - 2 * credits->margin());
   }
 
-  void boxesCarryNamesForScreenReaders_data() {
+  // As Qt's accessibility interfaces give them to the platform's bridge; the walk through
+  // AT-SPI itself is tests/accessibility.sh.
+  void controlsAsAScreenReaderHearsThem_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
     QTest::addColumn<QString>("accessible");
-    QTest::newRow("Text1") << "Text1"
-                           << "Temperature";
-    QTest::newRow("Combo1") << "Combo1"
-                            << "Temperature unit";
-    QTest::newRow("Combo2") << "Combo2"
-                            << "Type of Fluid";
-    QTest::newRow("Text3") << "Text3"
-                           << "Density, Kg/m^3";
-    QTest::newRow("Text4") << "Text4"
-                           << "Dynamic Viscosity, Kg/m*s";
-    QTest::newRow("Text5") << "Text5"
-                           << "Kinematic Viscosity, m^2/s";
-    QTest::newRow("Text6") << "Text6"
-                           << "Speciefic Heat, J/Kg*K";
-    QTest::newRow("Text7") << "Text7"
-                           << "Conducitivty, W/m*K";
-    QTest::newRow("Text8") << "Text8"
-                           << "Prandtl Number";
-    QTest::newRow("Text9") << "Text9"
-                           << "Thermal Diffusivity, m^2/s";
-    QTest::newRow("Text10") << "Text10"
-                            << "Thermal Expansion Coefficient, 1/K";
+    QTest::addColumn<QString>("label");  // the caption that labels it, if any
+    const auto row = [](const char* name, QAccessible::Role role, const char* accessible,
+                        const char* label) {
+      QTest::newRow(name) << name << int(role) << accessible << label;
+    };
+    row("Form1", QAccessible::Window, "Calvoro", "");
+    row("Text1", QAccessible::EditableText, "Temperature", "Temperature:");
+    row("Combo1", QAccessible::ComboBox, "Temperature unit", "");
+    row("Combo2", QAccessible::ComboBox, "Type of Fluid", "Type of Fluid:");
+    row("Command1", QAccessible::Button, "Compute", "");
+    row("Image1", QAccessible::Graphic, "Calvoro banner", "");
+    row("Text3", QAccessible::EditableText, "Density, Kg/m^3", "Density:");
+    row("Text4", QAccessible::EditableText, "Dynamic Viscosity, Kg/m*s", "Dynamic Viscosity:");
+    row("Text5", QAccessible::EditableText, "Kinematic Viscosity, m^2/s", "Kinematic Viscosity:");
+    row("Text6", QAccessible::EditableText, "Speciefic Heat, J/Kg*K", "Speciefic Heat:");
+    row("Text7", QAccessible::EditableText, "Conducitivty, W/m*K", "Conducitivty:");
+    row("Text8", QAccessible::EditableText, "Prandtl Number", "Prandtl Number:");
+    row("Text9", QAccessible::EditableText, "Thermal Diffusivity, m^2/s", "Thermal Diffusivity:");
+    row("Text10", QAccessible::EditableText, "Thermal Expansion Coefficient, 1/K",
+        "Thermal Expansion Coefficient:");
   }
 
-  void boxesCarryNamesForScreenReaders() {
+  void controlsAsAScreenReaderHearsThem() {
     QFETCH(QString, name);
+    QFETCH(int, role);
     QFETCH(QString, accessible);
-    QCOMPARE(control<QWidget>(qPrintable(name))->accessibleName(), accessible);
+    QFETCH(QString, label);
+    QWidget* widget =
+        name == QLatin1String("Form1") ? form.get() : control<QWidget>(qPrintable(name));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), accessible);
+    QStringList labels;
+    for (const auto& [other, relation] : face->relations(QAccessible::Label)) {
+      labels << other->text(QAccessible::Name);
+    }
+    // The results frame labels its boxes too; the caption must be among the labels.
+    labels.removeAll(QStringLiteral("Result"));
+    QCOMPARE(labels, label.isEmpty() ? QStringList() : QStringList(label));
+  }
+
+  // Whatever a combo box holds, its name stays its purpose and its value is its text; its list
+  // and its edit field stay its children.
+  void comboBoxesKeepTheirNames() {
+    enter("300", "Celsius", "Water");
+    for (const auto& [name, purpose, text] : {std::tuple("Combo1", "Temperature unit", "Celsius"),
+                                              std::tuple("Combo2", "Type of Fluid", "Water")}) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control<QWidget>(name));
+      QCOMPARE(face->text(QAccessible::Name), QString::fromLatin1(purpose));
+      QCOMPARE(face->text(QAccessible::Value), QString::fromLatin1(text));
+      QCOMPARE(face->childCount(), 2);
+      QCOMPARE(face->child(0)->role(), QAccessible::List);
+      QCOMPARE(face->child(1)->text(QAccessible::Value), QString::fromLatin1(text));
+      QCOMPARE(face->indexOfChild(face->child(1)), 1);
+    }
   }
 
   // Centred on the size known before the first show: the frame, which the window system adds

@@ -33,6 +33,11 @@ QPainterPath curve(const QRectF& box, F y) {
 
 Banner::Banner(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // What the picture shows, for those who cannot see it.
+  setAccessibleDescription(QString::fromUtf8(
+      "The name Calvoro over the subtitle \u201cThermophysical properties of working fluids\u201d "
+      "and the symbols \u03c1, \u03bc, \u03bd, cp, k, Pr, \u03b1 and \u03b2, beside a small chart "
+      "of three property curves over temperature, on a cold-to-hot scale"));
 }
 
 void Banner::paintEvent(QPaintEvent*) {

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionComplex>
-#include <QTextEdit>
 #include <QValidator>
 #include <cmath>
 
 #include "calc/fluids.h"
 #include "calc/units.h"
+#include "ui/accessibility.h"
 #include "ui/banner.h"
 #include "ui/calvoro.xpm"
 #include "ui/layout.h"
@@ -47,23 +47,21 @@ QString credits() {
       "from closed-form correlations");
 }
 
+// A label, not a text box: read as static text, it takes no focus and no edits, and costs no
+// text document.
 QWidget* makeCredits(QWidget* parent) {
-  auto* box = new QTextEdit(parent);
-  box->setPlainText(credits());
-  box->selectAll();
-  box->setAlignment(Qt::AlignCenter);
-  box->moveCursor(QTextCursor::Start);
-  box->setFrameShape(QFrame::NoFrame);
-  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* box = new QLabel(credits(), parent);
+  box->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  box->setMargin(4);  // where a frameless text box would put its first line
+  box->setAutoFillBackground(true);
   QPalette palette = box->palette();
   const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Base, menu);
+    palette.setColor(group, QPalette::Window, menu);
   }
-  // Disabled so that it takes no focus and no edits, but still meant to be read: the usual
-  // disabled grey is too faint on the menu colour.
-  palette.setColor(QPalette::Disabled, QPalette::Text,
+  // Disabled as the layout says, but still meant to be read: the usual disabled grey is too
+  // faint on the menu colour.
+  palette.setColor(QPalette::Disabled, QPalette::WindowText,
                    palette.color(QPalette::Active, QPalette::WindowText));
   box->setPalette(palette);
   box->setEnabled(false);
@@ -160,6 +158,7 @@ QFont windowFont() {
 void prepareApplication() {
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setFont(windowFont());
+  installAccessibility();
 }
 
 Form1::Form1() : calc_(*this) {
@@ -195,6 +194,12 @@ Form1::Form1() : calc_(*this) {
     fluids << qtText(entry->text);
   }
   fill(Combo2_, fluids, "Select the type of fluid");
+
+  // Each caption is its box's label, so a screen reader relates the two.
+  for (const auto& [label, box] : kCaptions) {
+    findChild<QLabel*>(QString::fromUtf8(label))
+        ->setBuddy(findChild<QWidget*>(QString::fromUtf8(box)));
+  }
 
   QWidget* previous = nullptr;
   for (const char* name : kTabOrder) {

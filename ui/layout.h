@@ -4,6 +4,8 @@
 // screen reader says. Form1 walks this table in order, so a later row lies on top of an
 // earlier one where they overlap (Text2 over Label3, each box over the end of its caption).
 
+#include <utility>
+
 enum class ControlKind { Label, TextBox, Combo, Button, Frame, Picture, Credits };
 
 struct ControlRow {
@@ -32,7 +34,7 @@ inline constexpr ControlRow kLayout[] = {
   {"Command1", ControlKind::Button,  nullptr,  240, 1080, 3015,  375, "Compute", nullptr},
   {"Frame2",   ControlKind::Frame,   nullptr, 3600,    0, 3495, 1575, "", nullptr},
   {"Label3",   ControlKind::Label,   "Frame2", 120,  240, 3255, 1095, "", nullptr},
-  {"Text2",    ControlKind::Credits, "Frame2", 120,  240, 3255, 1215, nullptr, "About Calvoro"},
+  {"Text2",    ControlKind::Credits, "Frame2", 120,  240, 3255, 1215, nullptr, nullptr},
   {"Image1",   ControlKind::Picture, nullptr,  120, 1680, 6990, 1245, nullptr, "Calvoro banner"},
   {"Frame1",   ControlKind::Frame,   nullptr,  120, 3000, 6975, 3375, "Result", nullptr},
   {"Label4",   ControlKind::Label,   "Frame1", 120,  360, 2415, 255, "Density:", nullptr},
@@ -63,6 +65,13 @@ inline constexpr ControlRow kLayout[] = {
 
 // The unit box lists calc/units.h's kUnitList, the fluid box the fluid table's texts, each in
 // its order.
+
+// The captions that name a box, and the box each names.
+inline constexpr std::pair<const char*, const char*> kCaptions[] = {
+    {"Label1", "Text1"},  {"Label2", "Combo2"},  {"Label4", "Text3"}, {"Label5", "Text4"},
+    {"Label6", "Text5"},  {"Label7", "Text6"},   {"Label8", "Text7"}, {"Label9", "Text8"},
+    {"Label10", "Text9"}, {"Label11", "Text10"},
+};
 
 // The longest texts the boxes take: a temperature, or anything typed into a result box, has
 // no use for more than a few hundred characters, a unit or fluid name for more than a hundred.

@@ -1,0 +1,151 @@
+"""The window as a screen reader finds it through AT-SPI: each control's role, name, label and
+focusability, the combo boxes' lists and values, and after a Compute the eight results.
+Run by tests/accessibility.sh with the program already open; exits 1 on any difference."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def application():
+    for _ in range(100):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "calvoro":
+                return app
+        time.sleep(0.1)
+    sys.exit("calvoro is not on the accessibility bus")
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def labels_of(node):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            return [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return []
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+app = application()
+nodes = list(walk(app))
+by_name = {}
+for n in nodes:
+    by_name.setdefault(n.name, n)
+
+window = app[0]
+check(window.getRoleName() == "frame" and window.name == "Calvoro",
+      f"the window is a frame named Calvoro, not {window.getRoleName()} {window.name!r}")
+
+# Editable boxes: role, name, the caption that labels them, and the focus.
+boxes = [("Temperature", "Temperature:")] + [
+    (name, caption) for name, caption in [
+        ("Density, Kg/m^3", "Density:"),
+        ("Dynamic Viscosity, Kg/m*s", "Dynamic Viscosity:"),
+        ("Kinematic Viscosity, m^2/s", "Kinematic Viscosity:"),
+        ("Speciefic Heat, J/Kg*K", "Speciefic Heat:"),
+        ("Conducitivty, W/m*K", "Conducitivty:"),
+        ("Prandtl Number", "Prandtl Number:"),
+        ("Thermal Diffusivity, m^2/s", "Thermal Diffusivity:"),
+        ("Thermal Expansion Coefficient, 1/K", "Thermal Expansion Coefficient:"),
+    ]]
+for name, caption in boxes:
+    box = by_name.get(name)
+    check(box is not None and box.getRoleName() == "text", f"a text box named {name!r}")
+    if box is None:
+        continue
+    check(has(box, pyatspi.STATE_FOCUSABLE) and has(box, pyatspi.STATE_EDITABLE),
+          f"{name!r} takes the focus and edits")
+    check(labels_of(box) == [caption], f"{name!r} is labelled by {caption!r}, not {labels_of(box)}")
+
+# The combo boxes: named by their purpose whatever they hold, their text as the value, their
+# list still there.
+for name, caption, value, items in [
+        ("Temperature unit", None, "Kelvin", 4),
+        ("Type of Fluid", "Type of Fluid:", "Select the type of fluid", 9)]:
+    combo = by_name.get(name)
+    check(combo is not None and combo.getRoleName() == "combo box", f"a combo box named {name!r}")
+    if combo is None:
+        continue
+    check(has(combo, pyatspi.STATE_FOCUSABLE), f"{name!r} takes the focus")
+    if caption:
+        check(labels_of(combo) == [caption], f"{name!r} is labelled by {caption!r}")
+    children = [c for c in combo]
+    lists = [c for c in children if c.getRoleName() == "list"]
+    fields = [c for c in children if c.getRoleName() == "text"]
+    check(len(lists) == 1 and lists[0].childCount == items, f"{name!r} keeps its list of {items}")
+    check(len(fields) == 1 and text_of(fields[0]) == value, f"{name!r} shows {value!r}")
+
+compute = by_name.get("Compute")
+check(compute is not None and compute.getRoleName() == "push button"
+      and has(compute, pyatspi.STATE_FOCUSABLE), "a focusable push button named Compute")
+
+credits = [n for n in nodes if n.name.startswith("Calvoro\n")]
+check(len(credits) == 1 and credits[0].getRoleName() == "label"
+      and not has(credits[0], pyatspi.STATE_FOCUSABLE)
+      and not has(credits[0], pyatspi.STATE_EDITABLE), "the credits read as static text")
+
+banner = by_name.get("Calvoro banner")
+check(banner is not None and banner.getRoleName() == "image"
+      and "Thermophysical properties" in banner.description, "the banner is a described image")
+
+# Nothing else takes the focus.
+focusable = sorted(n.name for n in nodes if has(n, pyatspi.STATE_FOCUSABLE)
+                   and n.getRoleName() in ("text", "combo box", "push button"))
+expected = sorted([b for b, _ in boxes] + ["Temperature unit", "Type of Fluid", "Compute", "", ""])
+check(focusable == expected, f"the focusable controls are {focusable}")
+
+# A Compute typed as a person would, then the eight values read back through AT-SPI.
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "--delay", "20", *keys], check=True)
+
+
+def typed(text):
+    subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "10", text], check=True)
+
+
+key("Tab")
+key("ctrl+a")
+typed("300")
+key("Tab")
+key("ctrl+a")
+typed("Water")
+key("Tab", "space")
+results = ["996.0883367", "8.3283397e-4", "8.3610453e-7", "4.0716599e3",
+           "0.6149716", "5.5141032", "1.5163019e-7", "2.7608439e-4"]
+shown = []
+for _ in range(50):
+    shown = [text_of(by_name[name]) if name in by_name else None for name, _ in boxes[1:]]
+    if shown == results:
+        break
+    time.sleep(0.1)
+check(shown == results, f"after Compute the boxes read {shown}")
+fluid = by_name.get("Type of Fluid")
+check(fluid is not None and fluid.name == "Type of Fluid", "the fluid box keeps its name")
+if fluid is not None:
+    field = [c for c in fluid if c.getRoleName() == "text"]
+    check(field and text_of(field[0]) == "Water", "the fluid box shows Water")
+
+for f in failures:
+    print("FAIL:", f)
+print(f"{1 if not failures else 0} passed, {1 if failures else 0} failed")
+sys.exit(1 if failures else 0)
