@@ -6,6 +6,9 @@ runs=${STARTUP_RUNS:-21}
 . "$(dirname "$0")/../scripts/xvfb.sh"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Every variant of a start in the same situation: no session bus, and no time spent looking
+# for a dbus-launch to start one.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 "$build/bench_core" 2>/dev/null
 "$build/table_runner" "$build/calvoro-table" "$build/table_floor" "$build/hello_floor" "$runs"

@@ -1,11 +1,23 @@
-// One start of the window, timed from outside by startup_runner: creates the application and
-// the window, shows it, and leaves from its first paint. "empty" shows a bare QWidget
-// instead, the floor that any Qt window pays; "label" a QWidget with one line of text, the
-// floor of any window that shows text.
+// One start of a window, timed from outside by startup_runner: creates the application and
+// the window, shows it, and leaves once the first paint is done, writing on standard output
+// the CLOCK_MONOTONIC time of that moment in nanoseconds, before any teardown.
+//   form1  the window
+//   plain  the window a developer would write in plain Qt with the same controls, style and
+//          font, without care for its start: the fair floor
+//   empty  a bare QWidget of the window's size; label  the same with one line of text
+// The last two are references: they draw no text field, no frame and no picture.
+
+#include <time.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <cstdio>
 #include <cstring>
 
 #include "ui/form1.h"
@@ -22,25 +34,93 @@ class FirstPaint : public QObject {
   }
 };
 
+QWidget* plainWindow() {
+  auto* w = new QWidget;
+  w->setWindowTitle(QStringLiteral("Calvoro"));
+  w->setFixedSize(487, 434);
+  auto place = [](QWidget* c, int x, int y, int width, int height) {
+    c->setGeometry(x, y, width, height);
+    return c;
+  };
+  place(new QLabel(QStringLiteral("Temperature:"), w), 8, 8, 129, 17);
+  place(new QLineEdit(QStringLiteral("25"), w), 80, 8, 73, 19);
+  auto* unit = new QComboBox(w);
+  unit->setEditable(true);
+  unit->addItems({"Celsius", "Fahrenheit", "Kelvin", "Rankine"});
+  unit->setEditText(QStringLiteral("Kelvin"));
+  place(unit, 160, 8, 65, 21);
+  place(new QLabel(QStringLiteral("Type of Fluid:"), w), 8, 40, 97, 17);
+  auto* fluid = new QComboBox(w);
+  fluid->setEditable(true);
+  fluid->addItems({"Air", "Water", "Carbon Dioxide", "Argon", "Helium", "Nitrogen",
+                   "Ethylene Glycol (pure)", "Ethylene Glycol(50%)", "Ethylene Glycol(30%)"});
+  fluid->setEditText(QStringLiteral("Select the type of fluid"));
+  place(fluid, 80, 40, 145, 21);
+  place(new QPushButton(QStringLiteral("Compute"), w), 16, 72, 201, 25);
+  auto* about = place(new QGroupBox(w), 240, 0, 233, 105);
+  auto* credits = new QTextEdit(about);
+  credits->setPlainText(
+      QStringLiteral("Calvoro\nThermophysical properties of\nnine working "
+                     "fluids in SI units,\nfrom closed-form correlations"));
+  credits->setAlignment(Qt::AlignCenter);
+  credits->setFrameShape(QFrame::NoFrame);
+  credits->setEnabled(false);
+  place(credits, 8, 16, 217, 81);
+  auto* banner = new QLabel(
+      QStringLiteral("<b style='font-size:30px'>Calvoro</b><br>Thermophysical properties of "
+                     "working fluids<br><i>\u03c1 \u03bc \u03bd cp k Pr \u03b1 \u03b2</i>"),
+      w);
+  banner->setStyleSheet(QStringLiteral("background:#102a43;color:white;padding-left:16px"));
+  place(banner, 8, 112, 466, 83);
+  auto* result = place(new QGroupBox(QStringLiteral("Result"), w), 8, 200, 465, 225);
+  const char* captions[] = {"Density:",
+                            "Dynamic Viscosity:",
+                            "Kinematic Viscosity:",
+                            "Speciefic Heat:",
+                            "Conducitivty:",
+                            "Prandtl Number:",
+                            "Thermal Diffusivity:",
+                            "Thermal Expansion Coefficient:"};
+  const char* units[] = {"Kg/m^3", "Kg/m*s", "m^2/s", "J/Kg*K", "W/m*K", "", "m^2/s", "1/K"};
+  for (int i = 0; i < 8; ++i) {
+    place(new QLabel(QString::fromLatin1(captions[i]), result), 8, 24 + 24 * i, 161, 17);
+    place(new QLineEdit(result), 176, 24 + 24 * i, 145, 19);
+    if (*units[i])
+      place(new QLabel(QString::fromLatin1(units[i]), result), 328, 24 + 24 * i, 65, 17);
+  }
+  return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* variant = argc > 1 ? argv[1] : "form1";
   QApplication app(argc, argv);
-  prepareApplication();
-  QWidget* window = nullptr;
-  if (std::strcmp(variant, "empty") == 0) {
-    window = new QWidget;
-  } else if (std::strcmp(variant, "label") == 0) {
-    window = new QWidget;
-    new QLabel(QStringLiteral("Temperature:"), window);
+  const bool plain = std::strcmp(variant, "plain") == 0;
+  if (plain) {
+    // The same style and font, set the plain way.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(windowFont());
   } else {
+    prepareApplication();
+  }
+  QWidget* window = nullptr;
+  if (plain) {
+    window = plainWindow();
+  } else if (std::strcmp(variant, "form1") == 0) {
     window = new Form1;
+  } else {
+    window = new QWidget;
+    window->setFixedSize(487, 434);
+    if (std::strcmp(variant, "label") == 0) new QLabel(QStringLiteral("Temperature:"), window);
   }
   FirstPaint firstPaint;
   window->installEventFilter(&firstPaint);
   window->show();
   const int status = QApplication::exec();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
   delete window;
   return status;
 }

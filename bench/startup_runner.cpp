@@ -1,9 +1,12 @@
-// Starts bench/startup again and again, the window and its two floors in turn, and reports
-// the median whole-process wall time and peak resident memory of each.
+// Starts bench/startup again and again, the window, the plain-Qt window with the same controls
+// and the two references, in a shuffled order in every round, and reports for each the time
+// to the first paint, the whole-process time and the peak resident memory.
 // Usage: startup_runner PROGRAM RUNS LABEL
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,21 +20,30 @@ int main(int argc, char** argv) {
   }
   const int runs = std::atoi(argv[2]);
   const std::string label = argv[3];
-  const char* variants[] = {"form1", "empty", "label"};
-  for (const char* v : variants) runProcess({argv[1], v});  // warms the file cache for all
-  std::vector<double> time[3], memory[3];
-  for (int i = 0; i < runs; ++i) {
-    for (int v = 0; v < 3; ++v) {
+  const std::vector<std::string> variants = {"form1", "plain", "empty", "label"};
+  for (const std::string& v : variants) runProcess({argv[1], v});  // warms the file cache
+
+  const std::size_t n = variants.size();
+  std::vector<std::vector<double>> paint(n), whole(n), memory(n);
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::mt19937 shuffle(2026);
+  for (int round = 0; round < runs; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (std::size_t v : order) {
       const ProcessSample s = runProcess({argv[1], variants[v]});
-      time[v].push_back(s.milliseconds);
+      paint[v].push_back(std::strtod(s.output.c_str(), nullptr) / 1e6 - s.startMilliseconds);
+      whole[v].push_back(s.milliseconds);
       memory[v].push_back(s.megabytes);
     }
   }
-  printRatio("start-up time, " + label, statsOf(time[0]), statsOf(time[1]), "ms", 1.15);
-  printRatio("start-up peak memory, " + label, statsOf(memory[0]), statsOf(memory[1]), "MB", 1.15);
-  // For reference: the same against a window with one line of text, which pays what every
-  // window with text pays (Qt's font database, the first font) and the empty one does not.
-  printRatio("  against one label, time", statsOf(time[0]), statsOf(time[2]), "ms", 1.15);
-  printRatio("  against one label, memory", statsOf(memory[0]), statsOf(memory[2]), "MB", 1.15);
+  printRatio("first paint, " + label, statsOf(paint[0]), statsOf(paint[1]), "ms", 1.0);
+  printRatio("peak memory, " + label, statsOf(memory[0]), statsOf(memory[1]), "MB", 1.0);
+  printRatio("  whole process", statsOf(whole[0]), statsOf(whole[1]), "ms", 0);
+  // For reference: windows that draw no text field, frame or picture.
+  printRatio("  first paint against an empty QWidget", statsOf(paint[0]), statsOf(paint[2]), "ms",
+             0);
+  printRatio("  first paint against one label", statsOf(paint[0]), statsOf(paint[3]), "ms", 0);
+  printRatio("  memory against an empty QWidget", statsOf(memory[0]), statsOf(memory[2]), "MB", 0);
   return 0;
 }

@@ -57,10 +57,10 @@ void Banner::paintEvent(QPaintEvent*) {
   scale.setColorAt(1, kHot);
   p.fillRect(QRectF(all.left(), all.bottom() - 5, all.width(), 5), scale);
 
+  // Every text in the window's one font face, only larger for the name: a bold or an italic
+  // face would be one more font file to load before the first paint.
   QFont title = font();
   title.setPixelSize(30);
-  title.setBold(true);
-  title.setFamily(QStringLiteral("Liberation Sans"));
   p.setFont(title);
   p.setPen(Qt::white);
   p.drawText(QRectF(16, 8, 260, 38), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Calvoro"));
@@ -71,9 +71,6 @@ void Banner::paintEvent(QPaintEvent*) {
   p.setPen(QColor(0xbc, 0xcc, 0xdc));
   p.drawText(QRectF(17, 44, 280, 16), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Thermophysical properties of working fluids"));
-  QFont symbols = subtitle;
-  symbols.setItalic(true);
-  p.setFont(symbols);
   p.setPen(QColor(0x8f, 0xc1, 0xff));
   p.drawText(QRectF(17, 59, 280, 16), Qt::AlignLeft | Qt::AlignVCenter,
              QString::fromUtf8("\u03c1   \u03bc   \u03bd   cp   k   Pr   \u03b1   \u03b2"));

@@ -7,10 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionComplex>
 #include <QValidator>
 #include <cmath>
 
@@ -20,6 +18,7 @@
 #include "ui/banner.h"
 #include "ui/calvoro.xpm"
 #include "ui/layout.h"
+#include "ui/style.h"
 
 namespace {
 
@@ -102,26 +101,6 @@ QWidget* makeControl(const ControlRow& c, QWidget* parent) {
   return nullptr;
 }
 
-// Fusion gives a combo box's drop-down button 21 pixels. The unit box is 65 pixels wide, which
-// leaves its edit field 40, and "Fahrenheit" needs 47 and two pixels at each side: this style
-// draws the button narrower and gives the edit field what it frees, in the same outer geometry.
-class NarrowButtonStyle : public QProxyStyle {
- public:
-  static constexpr int kButtonWidth = 9;
-
-  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
-                       const QWidget* widget) const override {
-    QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
-    if (control != CC_ComboBox) return rect;
-    const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
-    const int freed = arrow.width() - kButtonWidth;
-    if (freed <= 0) return rect;
-    if (sub == SC_ComboBoxArrow) rect.setLeft(rect.left() + freed);
-    if (sub == SC_ComboBoxEditField) rect.setRight(rect.right() + freed);
-    return rect;
-  }
-};
-
 // Refuses, whole, an edit that would make a box's text longer than any meaningful one. Qt
 // itself would cut a paste at 32767 characters without a word, which can change the value
 // ("0" 32764 times, then "3005", reads as 300), and would keep every large paste in the box's
@@ -156,7 +135,7 @@ QFont windowFont() {
 }
 
 void prepareApplication() {
-  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setStyle(new WindowStyle);
   QApplication::setFont(windowFont());
   installAccessibility();
 }

@@ -50,6 +50,6 @@ class Form1 : public QWidget, public WindowOps, public WindowPlacement {
 // The one font of the window.
 QFont windowFont();
 
-// Sets up the application as the window expects it: the Fusion style, whose metrics the fixed
-// layout was fitted to, and the window's font for every window, the message box included.
+// Sets up the application as the window expects it: its style (ui/style.h), the window's font
+// for every window, the message box included, and what screen readers are told.
 void prepareApplication();
