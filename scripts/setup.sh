@@ -12,7 +12,7 @@ packages=(
   fonts-liberation  # Liberation Sans Narrow, the window's font
   locales           # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip
-  at-spi2-core python3-pyatspi dbus  # the window as a screen reader sees it
+  at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin  # the window as a screen reader sees it
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
   debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks
   "$@"
