@@ -200,9 +200,8 @@ Form1::Form1() : calc_(*this) {
   narrow->setParent(this);
   Combo1_->setStyle(narrow);
   // A text longer than its field is shown from its start once the field is left or an entry
-  // is picked, not scrolled to its end.
-  // A combo box keeps the focus for its edit field and hands the field its focus events
-  // directly, so the combo box is the one to watch.
+  // is picked, not scrolled to its end. A combo box keeps the focus for its edit field and
+  // hands the field its focus events directly, so the combo box is the one to watch.
   for (QWidget* box : {static_cast<QWidget*>(Text1_), static_cast<QWidget*>(Combo1_),
                        static_cast<QWidget*>(Combo2_)}) {
     box->installEventFilter(this);
