@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/table_row.h"
+#include "present/results_panel.h"
 #include "present/simplify.h"
 
 namespace {
@@ -13,20 +14,21 @@ namespace {
 struct Column {
   const char* name;  // the record's field, and the JSON key
   const char* unit;
-  double CalcState::*field;
 };
 
-// The eight properties in the order of the result boxes, Text3 to Text10.
+// The headings of the eight properties, in the order of the result boxes (present/
+// results_panel.h), which also says which field each one shows.
 constexpr std::array<Column, 8> kProperties = {{
-    {"rho", "kg/m^3", &CalcState::rho},
-    {"mu", "kg/(m*s)", &CalcState::mu},
-    {"nu", "m^2/s", &CalcState::nu},
-    {"cp", "J/(kg*K)", &CalcState::cp},
-    {"k", "W/(m*K)", &CalcState::k},
-    {"Pr", "1", &CalcState::Pr},
-    {"alpha", "m^2/s", &CalcState::alpha},
-    {"beta", "1/K", &CalcState::beta},
+    {"rho", "kg/m^3"},
+    {"mu", "kg/(m*s)"},
+    {"nu", "m^2/s"},
+    {"cp", "J/(kg*K)"},
+    {"k", "W/(m*K)"},
+    {"Pr", "1"},
+    {"alpha", "m^2/s"},
+    {"beta", "1/K"},
 }};
+static_assert(kProperties.size() == kPanel.size());
 
 // The widest texts the formatter writes inside the fluids' intervals: a kelvin temperature
 // below 1000 with seven decimals ("423.1599999"), and a positive mantissa with seven decimals
@@ -117,7 +119,7 @@ void TableWriter::row(std::string_view fluid, std::string_view given, const Tabl
   const CalcState& s = computed.state();
   const std::string kelvin = layout_.exact ? shortest(s.T) : simplify(scratch_, s.T);
   const auto value = [&](std::size_t i) {
-    return layout_.exact ? shortest(s.*kProperties[i].field) : computed.shown()[i];
+    return layout_.exact ? shortest(s.*kPanel[i].field) : computed.shown()[i];
   };
 
   if (layout_.format == Format::Json) {
