@@ -27,34 +27,17 @@ Decimal fromScientific(const char* first, const char* last) {
   return d;
 }
 
-// The plain text of the whole number r scaled by 10^-places: its digits, a point before the
-// last `places` of them, no trailing zeros after the point.
-std::string scaledText(unsigned long long r, bool negative, int places) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, r).ptr;
-  auto count = static_cast<int>(end - digits);
-  int fraction = places;
-  while (fraction > 0 && count > 0 && digits[count - 1] == '0') {
-    --count;
-    --fraction;
-  }
-  if (count == 0) return "0";
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count + places + 3));
-  if (negative) text += '-';
-  const int whole = count - fraction;
-  if (whole <= 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-whole), '0');
-    text.append(digits, static_cast<std::size_t>(count));
-  } else {
-    text.append(digits, static_cast<std::size_t>(whole));
-    if (fraction > 0) {
-      text += '.';
-      text.append(digits + whole, static_cast<std::size_t>(fraction));
-    }
-  }
-  return text;
+// The whole number r times 10^-places, as a decimal: its digits with the point before the
+// last `places` of them.
+Decimal scaled(unsigned long long r, bool negative, int places) {
+  Decimal d;
+  char* end = std::to_chars(d.digits.data(), d.digits.data() + d.digits.size(), r).ptr;
+  d.count = static_cast<int>(end - d.digits.data());
+  d.point = d.count - places;
+  d.negative = negative;
+  while (d.count > 0 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
+  if (d.count == 0) return Decimal{};
+  return d;
 }
 
 }  // namespace
@@ -63,8 +46,8 @@ std::string roundedText(double x, DecimalText text, int places) {
   // The rounding goes by x itself unless x lies so close to a halfway point that the decimal
   // text could sit on it: within half a unit of the 15th digit (at most 0.5e-14 of |x|), or
   // half a unit in the last place for the shortest text, plus the rounding of the product.
-  // Everywhere else the text and x round alike, to the whole number nearest to p.
-  // Every power of ten up to 1e22 is exact in a double.
+  // Everywhere else the text and x round alike, to the whole number nearest to p. (Every
+  // power of ten up to 1e22 is exact in a double.)
   constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
   const double p = places >= 0 && places < static_cast<int>(std::size(kScale))
                        ? std::fabs(x) * kScale[places]
@@ -74,7 +57,7 @@ std::string roundedText(double x, DecimalText text, int places) {
     const double fraction = p - whole;  // exact: p and its floor are within a factor of 2
     if (std::fabs(fraction - 0.5) > p * 2e-14) {
       const auto r = static_cast<unsigned long long>(whole) + (fraction > 0.5);
-      return scaledText(r, std::signbit(x), places);
+      return plainText(scaled(r, std::signbit(x), places));
     }
   }
   const Decimal d = text == DecimalText::Fifteen ? decimalOf(x, 15) : shortestDecimal(x);
