@@ -1,5 +1,7 @@
 #include "calc/fluids.h"
 
+#include "calc/evaluate.h"
+
 #include <cmath>
 #include <string>
 
@@ -239,18 +241,11 @@ void Calculation::Glycol30p() {
   evaluate(kGlycol30);
 }
 
-void Calculation::evaluate(const FluidEntry& fluid) {
-  CalcState& s = state_;
-  s.lowText = fluid.lowText;
-  s.highText = fluid.highText;
+bool accepts(const FluidEntry& fluid, double T) {
+  return T > fluid.low && T < fluid.high;
+}
 
-  // Both ends are excluded; a T that is not a number fails both tests and is refused too.
-  if (!(s.T > fluid.low && s.T < fluid.high)) {
-    window_.showInformation("Value is out of range. Should be betwen " + s.lowText + "K and " +
-                            s.highText + "K.");
-    return;
-  }
-
+void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
   const Correlations& c = fluid.correlations;
   s.rho = c.rho(s);
   s.mu = c.mu(s);
@@ -262,5 +257,25 @@ void Calculation::evaluate(const FluidEntry& fluid) {
   s.Pr = (s.mu * s.cp) / s.k;
   s.alpha = c.alpha ? c.alpha(s) : s.nu / s.Pr;
   s.beta = c.beta ? c.beta(s) : 1 / s.T;
+}
+
+std::string outOfRangeMessage(std::string_view lowText, std::string_view highText) {
+  std::string message = "Value is out of range. Should be betwen ";
+  message += lowText;
+  message += "K and ";
+  message += highText;
+  message += "K.";
+  return message;
+}
+
+void Calculation::evaluate(const FluidEntry& fluid) {
+  CalcState& s = state_;
+  s.lowText = fluid.lowText;
+  s.highText = fluid.highText;
+  if (!accepts(fluid, s.T)) {
+    window_.showInformation(outOfRangeMessage(s.lowText, s.highText));
+    return;
+  }
+  evaluateProperties(fluid, s);
   kasagutan();
 }

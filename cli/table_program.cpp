@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "calc/fluids.h"
+#include "calc/names.h"
 #include "calc/temperature_text.h"
 #include "calc/units.h"
-#include "cli/fluid_names.h"
 #include "cli/points.h"
 #include "cli/table_row.h"
 #include "cli/table_writer.h"
@@ -50,21 +50,6 @@ Examples:
 
 Exit status: 0 the whole table was written; 1 a temperature is not a number or lies outside
 a fluid's interval (nothing is written); 2 a usage error; 3 the table could not be written.)help";
-
-struct UnitName {
-  std::string_view shortName;
-  std::string_view text;  // the window's unit text
-};
-constexpr UnitName kUnitNames[] = {
-    {"c", kCelsius}, {"f", kFahrenheit}, {"k", kKelvin}, {"r", kRankine}};
-
-std::optional<std::string_view> findUnit(std::string_view name) {
-  const std::string wanted = lowerCase(name);
-  for (const UnitName& u : kUnitNames) {
-    if (wanted == u.shortName || wanted == lowerCase(u.text)) return u.text;
-  }
-  return std::nullopt;
-}
 
 // A message and the exit code it ends the program with.
 struct Failure {

@@ -10,7 +10,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/fluids.h"
-#include "cli/fluid_names.h"
+#include "calc/names.h"
 #include "cli/table_program.h"
 #include "present/simplify.h"
 #include "tests/fake_window.h"

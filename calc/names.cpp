@@ -1,4 +1,4 @@
-#include "cli/fluid_names.h"
+#include "calc/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/fluids.h"
+#include "calc/units.h"
 
 namespace {
 
@@ -70,4 +71,18 @@ std::optional<std::string_view> closestFluidName(std::string_view name) {
     }
   }
   return best;
+}
+
+std::optional<std::string_view> findUnit(std::string_view name) {
+  struct UnitName {
+    std::string_view letter;
+    std::string_view text;
+  };
+  constexpr UnitName kUnitNames[] = {
+      {"c", kCelsius}, {"f", kFahrenheit}, {"k", kKelvin}, {"r", kRankine}};
+  const std::string wanted = lowerCase(name);
+  for (const UnitName& u : kUnitNames) {
+    if (wanted == u.letter || wanted == lowerCase(u.text)) return u.text;
+  }
+  return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The names by which calvoro-table is told a fluid: a short one that a person types without
-// quotes, or the window's own text, each in any letter case.
+// The names by which calvoro-table and the Python module are told a fluid or a unit: a short
+// one that a person types without quotes, or the window's own text, each in any letter case.
 
 #include <array>
 #include <optional>
@@ -26,3 +26,6 @@ const FluidEntry* findFluid(std::string_view name);
 
 // The short name closest to a name that matched none, when one is within two typing slips.
 std::optional<std::string_view> closestFluidName(std::string_view name);
+
+// The window's unit text named by its letter (c, f, k, r) or its full name, in any letter case.
+std::optional<std::string_view> findUnit(std::string_view name);
