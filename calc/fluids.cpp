@@ -1,9 +1,9 @@
 #include "calc/fluids.h"
 
-#include "calc/evaluate.h"
-
 #include <cmath>
 #include <string>
+
+#include "calc/evaluate.h"
 
 // Each correlation is evaluated exactly as written: left to right, one rounding per operation,
 // no Horner form, no folded constants. The build keeps the compiler from fusing a * b + c.

@@ -11,25 +11,6 @@
 
 namespace {
 
-struct Column {
-  const char* name;  // the record's field, and the JSON key
-  const char* unit;
-};
-
-// The headings of the eight properties, in the order of the result boxes (present/
-// results_panel.h), which also says which field each one shows.
-constexpr std::array<Column, 8> kProperties = {{
-    {"rho", "kg/m^3"},
-    {"mu", "kg/(m*s)"},
-    {"nu", "m^2/s"},
-    {"cp", "J/(kg*K)"},
-    {"k", "W/(m*K)"},
-    {"Pr", "1"},
-    {"alpha", "m^2/s"},
-    {"beta", "1/K"},
-}};
-static_assert(kProperties.size() == kPanel.size());
-
 // The widest texts the formatter writes inside the fluids' intervals: a kelvin temperature
 // below 1000 with seven decimals ("423.1599999"), and a positive mantissa with seven decimals
 // and a one- or two-digit exponent ("9.4012345e-8", "1.2345678e-10").
@@ -60,12 +41,7 @@ std::string csvField(std::string_view text) {
 }  // namespace
 
 TableWriter::TableWriter(std::ostream& out, TableLayout layout) : out_(out), layout_(layout) {
-  headings_[0] = "fluid";
-  headings_[1] = "T (" + std::string(layout_.unit) + ")";
-  headings_[2] = "T (K)";
-  for (std::size_t i = 0; i < kProperties.size(); ++i) {
-    headings_[3 + i] = std::string(kProperties[i].name) + " (" + kProperties[i].unit + ")";
-  }
+  headings_ = tableHeadings(layout_.unit);
   const std::array<std::size_t, 3> least = {layout_.fluidWidth, layout_.givenWidth, kKelvinWidth};
   for (std::size_t i = 0; i < widths_.size(); ++i) {
     widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : kPropertyWidth);
@@ -128,8 +104,8 @@ void TableWriter::row(std::string_view fluid, std::string_view given, const Tabl
     line_ = firstRow_ ? "\n" : ",\n";
     line_ += "{\"fluid\":" + jsonString(fluid) + ",\"T\":" + jsonString(given) +
              ",\"unit\":" + jsonString(layout_.unit) + ",\"T_K\":" + json(kelvin);
-    for (std::size_t i = 0; i < kProperties.size(); ++i) {
-      line_ += ",\"" + std::string(kProperties[i].name) + "\":" + json(value(i));
+    for (std::size_t i = 0; i < kPanel.size(); ++i) {
+      line_ += ",\"" + std::string(kPanel[i].name) + "\":" + json(value(i));
     }
     line_ += '}';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
@@ -138,7 +114,7 @@ void TableWriter::row(std::string_view fluid, std::string_view given, const Tabl
     cell(fluid, widths_[0], false);
     cell(given, widths_[1], true);
     cell(kelvin, widths_[2], true);
-    for (std::size_t i = 0; i < kProperties.size(); ++i) cell(value(i), widths_[3 + i], true);
+    for (std::size_t i = 0; i < kPanel.size(); ++i) cell(value(i), widths_[3 + i], true);
     endLine();
   }
   firstRow_ = false;

@@ -4,5 +4,16 @@
 
 void Calculation::kasagutan() {
   // Each box is written before the next value is formatted.
-  for (const auto& [box, field] : kPanel) window_.setText(box, simplify(state_, state_.*field));
+  for (const PanelRow& row : kPanel) window_.setText(row.box, simplify(state_, state_.*row.field));
+}
+
+std::array<std::string, 11> tableHeadings(std::string_view unitText) {
+  std::array<std::string, 11> headings;
+  headings[0] = "fluid";
+  headings[1] = "T (" + std::string(unitText) + ")";
+  headings[2] = "T (K)";
+  for (std::size_t i = 0; i < kPanel.size(); ++i) {
+    headings[3 + i] = std::string(kPanel[i].name) + " (" + std::string(kPanel[i].unit) + ")";
+  }
+  return headings;
 }
