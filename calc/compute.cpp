@@ -15,35 +15,6 @@ TemperatureUnit unitOf(std::string_view unitText) {
   return TemperatureUnit::Kelvin;
 }
 
-double toKelvin(double v, TemperatureUnit unit) {
-  switch (unit) {
-    case TemperatureUnit::Celsius:
-      return v + 273.15;
-    case TemperatureUnit::Fahrenheit: {
-      const double q = 5.0 / 9.0;
-      return (v - 32) * q + 273.15;
-    }
-    case TemperatureUnit::Rankine:
-      // The factor is the rounded decimal, not 5/9: a Rankine value converts a little high,
-      // and 360 R lands just inside air's interval.
-      return v * 0.555555556;
-    case TemperatureUnit::Kelvin:
-      break;
-  }
-  return v;
-}
-
-void formPowers(CalcState& s) {
-  // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
-  // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
-  // Each is a call of the C library's pow, T2 too: T * T is rounded differently from pow for
-  // about one T in a thousand, and the build keeps the compiler from substituting it.
-  s.T05 = std::pow(s.T, 0.5);
-  s.T15 = std::pow(s.T, 1.5);
-  s.T2 = std::pow(s.T, 2);
-  s.T25 = std::pow(s.T, 2.5);
-}
-
 void Calculation::Command1_Click() {
   CalcState& s = state_;
   s.rho = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
 // The steps of a compute command that every front end shares. The window's Command1_Click and
-// fluid routines run them on the texts of its boxes; the Python module runs them on arrays,
-// one temperature at a time. So a double never comes from two pieces of code.
+// fluid routines run them on the texts of its boxes, one point per press; the Python module
+// runs them over arrays through evaluateMany. So a double never comes from two pieces of code.
 
+#include <cmath>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,16 +19,61 @@ enum class TemperatureUnit { Celsius, Fahrenheit, Rankine, Kelvin };
 // The first unit text that equals `unitText` whole; any other text, "Kelvin" among them, is
 // kelvin.
 TemperatureUnit unitOf(std::string_view unitText);
-double toKelvin(double v, TemperatureUnit unit);
+
+inline double toKelvin(double v, TemperatureUnit unit) {
+  switch (unit) {
+    case TemperatureUnit::Celsius:
+      return v + 273.15;
+    case TemperatureUnit::Fahrenheit: {
+      const double q = 5.0 / 9.0;
+      return (v - 32) * q + 273.15;
+    }
+    case TemperatureUnit::Rankine:
+      // The factor is the rounded decimal, not 5/9: a Rankine value converts a little high,
+      // and 360 R lands just inside air's interval.
+      return v * 0.555555556;
+    case TemperatureUnit::Kelvin:
+      break;
+  }
+  return v;
+}
 
 // T05, T15, T2 and T25 from the record's T.
-void formPowers(CalcState& s);
+inline void formPowers(CalcState& s) {
+  // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
+  // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
+  // Each is a call of the C library's pow, T2 too: T * T is rounded differently from pow for
+  // about one T in a thousand, and the build keeps the compiler from substituting it.
+  s.T05 = std::pow(s.T, 0.5);
+  s.T15 = std::pow(s.T, 1.5);
+  s.T2 = std::pow(s.T, 2);
+  s.T25 = std::pow(s.T, 2.5);
+}
 
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.
 bool accepts(const FluidEntry& fluid, double T);
 
 // The eight properties from T and its powers, for a T that the fluid accepts.
 void evaluateProperties(const FluidEntry& fluid, CalcState& s);
+
+// One of the values evaluateMany writes for every point: the record's field (T or a
+// property) and the n doubles it goes to.
+struct Column {
+  double CalcState::*field;
+  double* values;
+};
+
+// What evaluateMany does at a point that the fluid refuses.
+enum class Refusal {
+  Stop,  // write nothing more and return the point's index
+  NaN,   // write T, and NaN for every property
+};
+
+// The n temperatures v[0..n) in `unit`, each through the steps of a press of Compute: the
+// kelvin conversion, the powers, the range test and the fluid's frame. Returns n, or with
+// Refusal::Stop the index of the first point the fluid refuses.
+std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
+                         std::size_t n, std::span<const Column> columns, Refusal refusal);
 
 // What the window says when a fluid refuses T; "betwen" is the message's own spelling.
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText);

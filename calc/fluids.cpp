@@ -1,7 +1,13 @@
 #include "calc/fluids.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "calc/evaluate.h"
 
@@ -241,11 +247,15 @@ void Calculation::Glycol30p() {
   evaluate(kGlycol30);
 }
 
-bool accepts(const FluidEntry& fluid, double T) {
+namespace {
+
+[[gnu::always_inline]] inline bool inside(const FluidEntry& fluid, double T) {
   return T > fluid.low && T < fluid.high;
 }
 
-void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
+// The shared frame, one body for the window's press and for each fluid's loop below, where it
+// is inlined with the fluid's correlations as constants.
+[[gnu::always_inline]] inline void frame(const FluidEntry& fluid, CalcState& s) {
   const Correlations& c = fluid.correlations;
   s.rho = c.rho(s);
   s.mu = c.mu(s);
@@ -257,6 +267,86 @@ void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
   s.Pr = (s.mu * s.cp) / s.k;
   s.alpha = c.alpha ? c.alpha(s) : s.nu / s.Pr;
   s.beta = c.beta ? c.beta(s) : 1 / s.T;
+}
+
+[[gnu::always_inline]] inline std::size_t loop(const FluidEntry& fluid, TemperatureUnit unit,
+                                               const double* v, std::size_t n,
+                                               std::span<const Column> columns, Refusal refusal) {
+  // A block of records at a time: first every point's powers, a run of pow calls, then every
+  // point's frame, whose divisions then overlap from one point to the next instead of
+  // waiting on each other. Each record goes through the same steps as a single press.
+  constexpr std::size_t kBlock = 64;
+  // Kept from call to call: a point alone should not pay for building 64 records.
+  thread_local std::array<CalcState, kBlock> block;
+  std::array<bool, kBlock> accepted;
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t m = std::min(kBlock, n - start);
+    for (std::size_t j = 0; j < m; ++j) {
+      CalcState& s = block[j];
+      s.T = toKelvin(v[start + j], unit);
+      accepted[j] = inside(fluid, s.T);
+      if (accepted[j]) {
+        formPowers(s);
+      } else if (refusal == Refusal::Stop) {
+        return start + j;
+      }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+      CalcState& s = block[j];
+      if (accepted[j]) {
+        frame(fluid, s);
+      } else {
+        s.rho = s.mu = s.nu = s.cp = s.k = s.Pr = s.alpha = s.beta =
+            std::numeric_limits<double>::quiet_NaN();
+      }
+    }
+    for (const Column& c : columns) {
+      for (std::size_t j = 0; j < m; ++j) c.values[start + j] = block[j].*c.field;
+    }
+  }
+  return n;
+}
+
+// One loop for each fluid of the table and each unit, its correlations and conversion inlined.
+template <const FluidEntry& fluid>
+std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
+                   std::span<const Column> columns, Refusal refusal) {
+  switch (unit) {
+    case TemperatureUnit::Celsius:
+      return loop(fluid, TemperatureUnit::Celsius, v, n, columns, refusal);
+    case TemperatureUnit::Fahrenheit:
+      return loop(fluid, TemperatureUnit::Fahrenheit, v, n, columns, refusal);
+    case TemperatureUnit::Rankine:
+      return loop(fluid, TemperatureUnit::Rankine, v, n, columns, refusal);
+    case TemperatureUnit::Kelvin:
+      break;
+  }
+  return loop(fluid, TemperatureUnit::Kelvin, v, n, columns, refusal);
+}
+
+}  // namespace
+
+bool accepts(const FluidEntry& fluid, double T) {
+  return inside(fluid, T);
+}
+
+void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
+  frame(fluid, s);
+}
+
+std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
+                         std::size_t n, std::span<const Column> columns, Refusal refusal) {
+  using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::span<const Column>,
+                               Refusal);
+  static constexpr std::pair<const FluidEntry*, Loop> kLoops[] = {
+      {&kAir, loopOf<kAir>},       {&kWater, loopOf<kWater>},       {&kCO2, loopOf<kCO2>},
+      {&kArgon, loopOf<kArgon>},   {&kHelium, loopOf<kHelium>},     {&kNitrogen, loopOf<kNitrogen>},
+      {&kGlycol, loopOf<kGlycol>}, {&kGlycol50, loopOf<kGlycol50>}, {&kGlycol30, loopOf<kGlycol30>},
+  };
+  for (const auto& [entry, specialised] : kLoops) {
+    if (entry == &fluid) return specialised(unit, v, n, columns, refusal);
+  }
+  return loop(fluid, unit, v, n, columns, refusal);
 }
 
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText) {

@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/evaluate.h"
 #include "present/decimal.h"
 #include "tests/fake_window.h"
 
@@ -181,6 +185,66 @@ TEST(Fluids, HeliumHasOneSpecificHeatOverItsInterval) {
     Calculation calc(window);
     calc.Command1_Click();
     EXPECT_EQ(calc.state().cp, 5193.1) << kelvin;
+  }
+}
+
+// Many points at once are many presses of Compute: the same doubles at every point, wherever
+// it falls in the loop's blocks, and the first refused point found however far in.
+TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
+  struct Unit {
+    TemperatureUnit unit;
+    const char* text;
+    double (*fromKelvin)(double);  // near enough: the window decides what is inside
+  };
+  const Unit units[] = {
+      {TemperatureUnit::Kelvin, "Kelvin", [](double K) { return K; }},
+      {TemperatureUnit::Celsius, "Celsius", [](double K) { return K - 273.15; }},
+      {TemperatureUnit::Fahrenheit, "Fahrenheit", [](double K) { return K * 1.8 - 459.67; }},
+      {TemperatureUnit::Rankine, "Rankine", [](double K) { return K * 1.8; }},
+  };
+  for (const FluidEntry* fluid : kFluidTable) {
+    for (const auto& [unit, unitText, fromKelvin] : units) {
+      // 300 points from 10 K below the interval to 10 K above it, then one that is not a
+      // number.
+      std::vector<double> v;
+      const double step = (fluid->high - fluid->low + 20) / 299;
+      for (int i = 0; i < 300; ++i) v.push_back(fromKelvin(fluid->low - 10 + step * i));
+      v.push_back(std::numeric_limits<double>::quiet_NaN());
+      const std::size_t n = v.size();
+      std::vector<double> T(n), rho(n), beta(n);
+      const Column columns[] = {{&CalcState::T, T.data()},
+                                {&CalcState::rho, rho.data()},
+                                {&CalcState::beta, beta.data()}};
+      ASSERT_EQ(evaluateMany(*fluid, unit, v.data(), n, columns, Refusal::NaN), n);
+
+      std::vector<bool> refused(n);
+      for (std::size_t j = 0; j < n; ++j) {
+        char text[32];
+        *std::to_chars(text, text + sizeof text - 1, v[j]).ptr = '\0';
+        FakeWindow window;
+        window.enter(text, unitText, std::string(fluid->text));
+        Calculation calc(window);
+        calc.Command1_Click();
+        const std::string where = std::string(fluid->text) + " at " + text + " " + unitText;
+        refused[j] = !window.messages.empty();
+        if (refused[j]) {
+          EXPECT_TRUE(std::isnan(rho[j]) && std::isnan(beta[j])) << where;
+        } else {
+          EXPECT_EQ(T[j], calc.state().T) << where;
+          EXPECT_EQ(rho[j], calc.state().rho) << where;
+          EXPECT_EQ(beta[j], calc.state().beta) << where;
+        }
+      }
+      // From the first accepted point on, Stop finds the first beyond the high end.
+      std::size_t first = 0;
+      while (refused[first]) ++first;
+      std::size_t beyond = first;
+      while (!refused[beyond]) ++beyond;
+      ASSERT_GT(beyond - first, 64u) << "the interval spans more than one block";
+      EXPECT_EQ(evaluateMany(*fluid, unit, v.data() + first, n - first, columns, Refusal::Stop),
+                beyond - first)
+          << fluid->text << " in " << unitText;
+    }
   }
 }
 
