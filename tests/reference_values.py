@@ -95,6 +95,27 @@ FLUIDS = {
 
 ORDER = ["rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"]
 
+# The unit box's conversions to kelvin, as written: Rankine by the rounded decimal factor.
+TO_KELVIN = {
+    "Celsius": lambda v: v + 273.15,
+    "Fahrenheit": lambda v: (v - 32) * (5.0 / 9.0) + 273.15,
+    "Rankine": lambda v: v * 0.555555556,
+    "Kelvin": lambda v: v,
+}
+
+# The open interval of each fluid, in kelvin.
+INTERVALS = {
+    "Air": (200.0, 500.0),
+    "Water": (273.16, 393.16),
+    "Carbon Dioxide": (273.16, 573.16),
+    "Argon": (200.0, 400.0),
+    "Helium": (200.0, 400.0),
+    "Nitrogen": (200.0, 400.0),
+    "Ethylene Glycol (pure)": (273.16, 423.16),
+    "Ethylene Glycol(50%)": (273.16, 423.16),
+    "Ethylene Glycol(30%)": (273.16, 423.16),
+}
+
 
 def display_text(x):
     """The result box text of x, from the formatter's written steps on Python's decimals."""

@@ -1,0 +1,395 @@
+// calvoro._core: the window's compute steps over NumPy arrays.
+//
+// Each point runs the same functions as a press of Compute (calc/evaluate.h): the kelvin
+// conversion, the powers, the range test and the property frame, into a CalcState of its own.
+// No text is formed unless texts() asks for it, and then by the window's simplify.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/evaluate.h"
+#include "calc/fluids.h"
+#include "calc/names.h"
+#include "calc/units.h"
+#include "present/results_panel.h"
+#include "present/simplify.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// T first, then the eight properties in the order of the result boxes.
+constexpr std::size_t kValues = 1 + kPanel.size();
+
+std::string shortest(double x) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+  return std::string(buffer, end);
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string typeName(py::handle object) {
+  return py::str(py::type::of(object).attr("__name__")).cast<std::string>();
+}
+
+const FluidEntry& fluidNamed(py::handle name) {
+  if (!py::isinstance<py::str>(name)) {
+    throw py::type_error("fluid must be a name such as 'water', not " + typeName(name));
+  }
+  const std::string text = name.cast<std::string>();
+  if (const FluidEntry* fluid = findFluid(text)) return *fluid;
+  std::string message = "unknown fluid " + quoted(text);
+  if (const auto near = closestFluidName(text)) message += ", did you mean " + quoted(*near) + "?";
+  message += " Valid:";
+  const char* separator = " ";
+  for (const FluidName& f : fluidNames()) {
+    message += separator + quoted(f.shortName);
+    separator = ", ";
+  }
+  message += ", or a fluid's name as the window lists it (calvoro.fluids()).";
+  throw py::value_error(message);
+}
+
+std::string_view unitNamed(py::handle name) {
+  if (py::isinstance<py::str>(name)) {
+    if (const auto unit = findUnit(name.cast<std::string>())) return *unit;
+  }
+  throw py::value_error("unknown unit " + py::repr(name).cast<std::string>() +
+                        ". Valid: 'K', 'C', 'F', 'R', or 'kelvin', 'celsius', 'fahrenheit', "
+                        "'rankine', in any letter case.");
+}
+
+// Whether points outside the interval raise, or give NaN.
+bool nanOutside(py::handle choice) {
+  if (py::isinstance<py::str>(choice)) {
+    const std::string text = choice.cast<std::string>();
+    if (text == "raise") return false;
+    if (text == "nan") return true;
+  }
+  throw py::value_error("out_of_range must be 'raise' or 'nan', not " +
+                        py::repr(choice).cast<std::string>() + ".");
+}
+
+// The record's fields that properties() gives: T, then the eight in the result boxes' order.
+constexpr std::array<double CalcState::*, kValues> kFields = [] {
+  std::array<double CalcState::*, kValues> fields{&CalcState::T};
+  for (std::size_t i = 0; i < kPanel.size(); ++i) fields[1 + i] = kPanel[i].field;
+  return fields;
+}();
+
+std::array<Column, kValues> columnsInto(const std::array<double*, kValues>& values) {
+  std::array<Column, kValues> columns{};
+  for (std::size_t i = 0; i < kValues; ++i) columns[i] = {kFields[i], values[i]};
+  return columns;
+}
+
+[[noreturn]] void refuse(const FluidEntry& fluid, std::string_view unitText, double v,
+                         const std::string& where) {
+  throw py::value_error(outOfRangeMessage(fluid.lowText, fluid.highText) +
+                        " Refused: " + shortest(v) + " " + std::string(unitText) + where + ".");
+}
+
+// What properties() returns: the values of one point, or arrays of the temperature's shape.
+struct Properties {
+  const FluidEntry* fluid = nullptr;
+  bool scalar = true;
+  std::array<double, kValues> point{};
+  std::array<py::object, kValues> arrays;  // null for a scalar
+
+  py::object value(std::size_t i) const {
+    if (scalar) return py::float_(point[i]);
+    return arrays[i];
+  }
+};
+
+// The window's text of each value, "" where the fluid refused the point. T is written as the
+// table program writes its kelvin column.
+std::string shownText(CalcState& scratch, double x, bool refused) {
+  return refused ? std::string() : simplify(scratch, x);
+}
+
+py::dict texts(const Properties& p) {
+  py::dict all;
+  CalcState scratch;
+  const std::array<std::string_view, kValues> names = [] {
+    std::array<std::string_view, kValues> n{"T"};
+    for (std::size_t i = 0; i < kPanel.size(); ++i) n[1 + i] = kPanel[i].name;
+    return n;
+  }();
+  if (p.scalar) {
+    const bool refused = std::isnan(p.point[1]);
+    for (std::size_t i = 0; i < kValues; ++i) {
+      all[py::str(names[i].data(), names[i].size())] =
+          py::str(shownText(scratch, p.point[i], refused && i > 0));
+    }
+    return all;
+  }
+  const auto rho = py::array_t<double>::ensure(p.arrays[1]);
+  const std::size_t n = static_cast<std::size_t>(rho.size());
+  for (std::size_t i = 0; i < kValues; ++i) {
+    const auto values = py::array_t<double>::ensure(p.arrays[i]);
+    std::vector<std::string> shown(n);
+    std::size_t width = 1;
+    for (std::size_t j = 0; j < n; ++j) {
+      shown[j] = shownText(scratch, values.data()[j], i > 0 && std::isnan(rho.data()[j]));
+      width = std::max(width, shown[j].size());
+    }
+    // Fixed-width NumPy strings: every text is ASCII, so each character is one UCS-4 unit.
+    py::array out(py::dtype("<U" + std::to_string(width)),
+                  std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
+    auto* cells = static_cast<char32_t*>(out.mutable_data());
+    for (std::size_t j = 0; j < n; ++j) {
+      char32_t* cell = cells + j * width;
+      std::size_t c = 0;
+      for (; c < shown[j].size(); ++c) cell[c] = static_cast<unsigned char>(shown[j][c]);
+      for (; c < width; ++c) cell[c] = 0;
+    }
+    all[py::str(names[i].data(), names[i].size())] = out;
+  }
+  return all;
+}
+
+// A Python int or float as a double; an int beyond the doubles is infinite, and so refused.
+std::optional<double> pythonNumber(py::handle t) {
+  if (PyBool_Check(t.ptr())) return std::nullopt;
+  if (PyFloat_Check(t.ptr())) return PyFloat_AS_DOUBLE(t.ptr());
+  if (PyLong_Check(t.ptr())) {
+    const double v = PyLong_AsDouble(t.ptr());
+    if (v == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return py::int_(py::reinterpret_borrow<py::object>(t)) < py::int_(0)
+                 ? -std::numeric_limits<double>::infinity()
+                 : std::numeric_limits<double>::infinity();
+    }
+    return v;
+  }
+  return std::nullopt;
+}
+
+[[noreturn]] void notNumbers(py::handle t, const std::string& what) {
+  throw py::type_error("temperature must be a real number or an array of real numbers, not " +
+                       what + " (" + py::repr(t).cast<std::string>().substr(0, 60) + ")");
+}
+
+// "at index 3", "at index (1, 2)": where in the caller's array the point lies.
+std::string indexText(const py::array& a, std::size_t flat) {
+  if (a.ndim() == 1) return " at index " + std::to_string(flat);
+  std::vector<std::size_t> index(static_cast<std::size_t>(a.ndim()));
+  for (py::ssize_t d = a.ndim() - 1; d >= 0; --d) {
+    const auto extent = static_cast<std::size_t>(a.shape(d));
+    index[static_cast<std::size_t>(d)] = flat % extent;
+    flat /= extent;
+  }
+  std::string text = " at index (";
+  for (std::size_t d = 0; d < index.size(); ++d) {
+    text += (d ? ", " : "") + std::to_string(index[d]);
+  }
+  return text + ")";
+}
+
+Properties properties(py::handle fluidName, py::handle temperature, py::handle unitName,
+                      py::handle outOfRange) {
+  const FluidEntry& fluid = fluidNamed(fluidName);
+  const std::string_view unitText = unitNamed(unitName);
+  const TemperatureUnit unit = unitOf(unitText);
+  const bool nanMode = nanOutside(outOfRange);
+
+  Properties result;
+  result.fluid = &fluid;
+  const Refusal refusal = nanMode ? Refusal::NaN : Refusal::Stop;
+
+  std::optional<double> scalar = pythonNumber(temperature);
+  if (!scalar && (PyBool_Check(temperature.ptr()) || py::isinstance<py::str>(temperature) ||
+                  py::isinstance<py::bytes>(temperature))) {
+    notNumbers(temperature, typeName(temperature));
+  }
+  using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+  Doubles v;
+  if (!scalar) {
+    const py::array given = py::array::ensure(temperature);
+    if (!given) notNumbers(temperature, typeName(temperature));
+    const char kind = given.dtype().kind();
+    if (kind != 'i' && kind != 'u' && kind != 'f') {
+      notNumbers(temperature, "an array of dtype " + py::str(given.dtype()).cast<std::string>());
+    }
+    v = Doubles::ensure(given);
+    if (v.ndim() == 0) scalar = v.data()[0];
+  }
+
+  if (scalar) {
+    std::array<double*, kValues> cells{};
+    for (std::size_t i = 0; i < kValues; ++i) cells[i] = &result.point[i];
+    if (evaluateMany(fluid, unit, &*scalar, 1, columnsInto(cells), refusal) == 0) {
+      refuse(fluid, unitText, *scalar, "");
+    }
+    return result;
+  }
+
+  // The nine arrays are views of one block: a single allocation of fresh memory costs the
+  // kernel far less than nine, which is a tenth of the whole call at a million points.
+  const std::size_t n = static_cast<std::size_t>(v.size());
+  std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kValues)};
+  shape.insert(shape.end(), v.shape(), v.shape() + v.ndim());
+  py::array_t<double> block(shape);
+  std::array<double*, kValues> out{};
+  for (std::size_t i = 0; i < kValues; ++i) {
+    out[i] = block.mutable_data() + i * n;
+    result.arrays[i] = block[py::int_(i)];
+  }
+  std::size_t done = 0;
+  {
+    py::gil_scoped_release released;
+    done = evaluateMany(fluid, unit, v.data(), n, columnsInto(out), refusal);
+  }
+  // Refused: the block, written up to that point, is dropped with the result.
+  if (done < n) refuse(fluid, unitText, v.data()[done], indexText(v, done));
+  result.scalar = false;
+  return result;
+}
+
+constexpr const char* kPropertiesDoc =
+    R"doc(properties(fluid, temperature, unit="K", *, out_of_range="raise")
+
+The eight properties of a fluid at one temperature or an array of them, exactly the doubles
+that the Calvoro window computes when that temperature is typed into it.
+
+Parameters
+----------
+fluid : str
+    A short name (air, water, co2, argon, helium, nitrogen, glycol, glycol50, glycol30) or
+    the window's name of the fluid ("Ethylene Glycol(50%)"), in any letter case.
+temperature : float, int, sequence or numpy.ndarray
+    One temperature, or an array of any shape and any integer or floating dtype.
+unit : str
+    "K", "C", "F" or "R", or kelvin, celsius, fahrenheit, rankine, in any letter case.
+out_of_range : {"raise", "nan"}
+    What a temperature on or beyond an end of the fluid's open interval (see fluids()) does:
+    raise ValueError, or give NaN in every property at that point.
+
+Returns
+-------
+Properties
+    Attributes T (kelvin), rho (density, kg/m^3), mu (dynamic viscosity, kg/(m*s)),
+    nu (kinematic viscosity, m^2/s), cp (specific heat, J/(kg*K)), k (thermal conductivity,
+    W/(m*K)), Pr (Prandtl number, 1), alpha (thermal diffusivity, m^2/s) and beta (thermal
+    expansion coefficient, 1/K): float64 arrays of the temperature's shape, or floats for a
+    single temperature. The arrays are views of one block of memory; copy one (p.rho.copy())
+    to keep it without the others. texts() gives the window's texts of the same values.
+
+Raises
+------
+ValueError
+    An unknown fluid, unit or out_of_range; or, under "raise", a temperature outside the
+    interval or NaN: the window's message, the temperature and its index. Nothing is returned.
+TypeError
+    A temperature that is not a real number (a string, a bool, a complex number, an object).
+
+Examples
+--------
+>>> calvoro.properties("water", 300.0).rho
+996.0883367447552
+>>> calvoro.properties("air", numpy.linspace(250, 450, 5)).Pr
+array([0.72550889, 0.71431688, 0.70708245, 0.70300547, 0.70157202])
+>>> calvoro.properties("glycol50", [20, 50, 100], "C").mu
+array([0.00386587, 0.0017297 , 0.00060445])
+>>> calvoro.properties("water", [250, 300], out_of_range="nan").rho
+array([         nan, 996.08833674])
+)doc";
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The Calvoro core: the window's compute steps over NumPy arrays.";
+  m.attr("__version__") = CALVORO_VERSION;
+
+  py::class_<Properties> props(m, "Properties",
+                               "The eight properties and T, for one point or an array of them.");
+  props.def_property_readonly(
+      "T", [](const Properties& p) { return p.value(0); }, "Temperature in kelvin.");
+  for (std::size_t i = 0; i < kPanel.size(); ++i) {
+    const PanelRow& row = kPanel[i];
+    const std::string doc = std::string(row.title) + ", " + std::string(row.unit) + ".";
+    props.def_property_readonly(
+        std::string(row.name).c_str(), [i](const Properties& p) { return p.value(1 + i); },
+        doc.c_str());
+  }
+  props.def_property_readonly(
+      "fluid", [](const Properties& p) { return std::string(p.fluid->text); },
+      "The fluid's name as the window lists it.");
+  props.def("texts", &texts,
+            "The window's texts of T and the eight properties: a dict of strings for one point, "
+            "of string arrays for an array; \"\" where the fluid refused the point.");
+  props.def("__repr__", [](const Properties& p) {
+    const auto shown = [&p](std::size_t i) {
+      return p.scalar ? shortest(p.point[i]) : py::repr(p.arrays[i]).cast<std::string>();
+    };
+    std::string text = "Properties(fluid=" + quoted(p.fluid->text) + ", T=" + shown(0);
+    for (std::size_t i = 0; i < kPanel.size(); ++i) {
+      text += ", " + std::string(kPanel[i].name) + "=" + shown(1 + i);
+    }
+    return text + ")";
+  });
+
+  {
+    // The docstring's first line is the signature, with the arguments' Python types.
+    py::options options;
+    options.disable_function_signatures();
+    m.def("properties", &properties, py::arg("fluid"), py::arg("temperature"),
+          py::arg("unit") = "K", py::kw_only(), py::arg("out_of_range") = "raise", kPropertiesDoc);
+  }
+
+  m.def(
+      "fluid_table",
+      [] {
+        py::list rows;
+        for (const FluidName& f : fluidNames()) {
+          rows.append(py::make_tuple(std::string(f.entry->text), std::string(f.shortName),
+                                     f.entry->low, f.entry->high));
+        }
+        return rows;
+      },
+      "(name, short name, low, high) of each fluid in the window's order; the interval is open, "
+      "in kelvin.");
+  m.def(
+      "fluid_name", [](py::handle name) { return std::string(fluidNamed(name).text); },
+      py::arg("fluid"), "The window's name of a fluid given by any of its names.");
+  m.def(
+      "unit_name", [](py::handle name) { return std::string(unitNamed(name)); }, py::arg("unit"),
+      "The window's name of a temperature unit given by any of its names.");
+  m.def(
+      "panel",
+      [] {
+        py::list rows;
+        for (const PanelRow& row : kPanel) {
+          rows.append(py::make_tuple(std::string(row.name), std::string(row.unit),
+                                     std::string(row.title), std::string(row.symbol),
+                                     std::string(row.typesetUnit)));
+        }
+        return rows;
+      },
+      "(name, unit, title, symbol, typeset unit) of the eight properties, in the window's order.");
+  m.def(
+      "table_headings",
+      [](py::handle unit) {
+        const auto h = tableHeadings(unitNamed(unit));
+        return std::vector<std::string>(h.begin(), h.end());
+      },
+      py::arg("unit"), "The columns of calvoro-table for temperatures given in `unit`.");
+  m.def(
+      "_identity", [](double x) { return x; }, py::arg("x"),
+      "Returns x: the cheapest call into this module, which the benchmarks measure against.");
+}

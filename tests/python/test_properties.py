@@ -1,0 +1,319 @@
+"""calvoro.properties and calvoro.table against the independent model and calvoro-table."""
+
+import doctest
+import io
+import math
+import sys
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import calvoro
+
+SHORT_NAMES = {
+    "Air": "air",
+    "Water": "water",
+    "Carbon Dioxide": "co2",
+    "Argon": "argon",
+    "Helium": "helium",
+    "Nitrogen": "nitrogen",
+    "Ethylene Glycol (pure)": "glycol",
+    "Ethylene Glycol(50%)": "glycol50",
+    "Ethylene Glycol(30%)": "glycol30",
+}
+ATTRIBUTES = ["T", "rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"]
+WATER_REFUSED = "Value is out of range. Should be betwen 273.16K and 393.16K."
+
+
+def bits(values):
+    return np.asarray(values, dtype=np.float64).view(np.uint64)
+
+
+def model_rows(model, fluid, unit, given):
+    """T and the eight properties of each given temperature, by the model, as arrays."""
+    rows = []
+    for v in given:
+        T = model.TO_KELVIN[unit](float(v))
+        r = model.FLUIDS[fluid](T)
+        rows.append([T] + [r[p] for p in model.ORDER])
+    return {a: np.array([row[i] for row in rows]) for i, a in enumerate(ATTRIBUTES)}
+
+
+def first_inside(convert, end, below, above):
+    """The least v in (below, above] with convert(v) > end, for a rising conversion."""
+    while np.nextafter(below, above) < above:
+        middle = below + (above - below) / 2
+        below, above = (middle, above) if convert(middle) <= end else (below, middle)
+    return above
+
+
+def inside_points(model, fluid, unit, n, seed):
+    """n temperatures in `unit` whose kelvin the fluid accepts, and the two closest to the
+    interval's ends."""
+    low, high = model.INTERVALS[fluid]
+    to_k = model.TO_KELVIN[unit]
+    first = first_inside(to_k, low, -1000.0, 2000.0)
+    last = np.nextafter(first_inside(to_k, np.nextafter(high, 0), -1000.0, 2000.0), -math.inf)
+    assert low < to_k(first) < to_k(last) < high
+    rng = np.random.default_rng(seed)
+    return np.concatenate([rng.uniform(first, last, n), [first, last]])
+
+
+# Fluids named every way calvoro-table accepts, each with one unit spelled one way.
+NAMED = [
+    ("Air", "AIR", "Kelvin", "K"),
+    ("Water", "water", "Celsius", "c"),
+    ("Carbon Dioxide", "Carbon Dioxide", "Fahrenheit", "Fahrenheit"),
+    ("Argon", "argon", "Rankine", "r"),
+    ("Helium", "helium", "Celsius", "celsius"),
+    ("Nitrogen", "Nitrogen", "Fahrenheit", "F"),
+    ("Ethylene Glycol (pure)", "glycol", "Kelvin", "kelvin"),
+    ("Ethylene Glycol(50%)", "ethylene glycol(50%)", "Rankine", "RANKINE"),
+    ("Ethylene Glycol(30%)", "GLYCOL30", "Celsius", "C"),
+]
+
+
+@pytest.mark.parametrize("fluid, name, unit, unit_name", NAMED)
+def test_every_double_is_the_models(model, fluid, name, unit, unit_name):
+    given = inside_points(model, fluid, unit, 400, seed=len(fluid))
+    result = calvoro.properties(name, given, unit_name)
+    expected = model_rows(model, fluid, unit, given)
+    for a in ATTRIBUTES:
+        np.testing.assert_array_equal(bits(getattr(result, a)), bits(expected[a]), err_msg=a)
+    assert result.fluid == fluid
+    # One temperature at a time takes another path through the binding, to the same doubles.
+    for j in (0, len(given) // 2, len(given) - 2, len(given) - 1):
+        one = calvoro.properties(name, float(given[j]), unit_name)
+        assert [getattr(one, a).hex() for a in ATTRIBUTES] == [
+            float(expected[a][j]).hex() for a in ATTRIBUTES
+        ]
+
+
+def test_pinned_values():
+    # -342.584 + 164.103 * pow(300, 0.5) - 5.01225 * 300, by hand: a pin that the model and
+    # the module cannot drift from together.
+    water = calvoro.properties("water", 300.0)
+    assert water.rho.hex() == "0x1.f20b4e9e52e12p+9"  # 996.0883367447552
+    assert calvoro.properties("air", 26.85, "C").T == 300.0
+
+
+@pytest.mark.parametrize(
+    "fluid, unit, flag",
+    [("Air", "Kelvin", "k"), ("Water", "Celsius", "c"), ("Ethylene Glycol(50%)", "Fahrenheit", "f"),
+     ("Helium", "Rankine", "r")],
+)
+def test_agrees_with_the_table_program(model, table_program, fluid, unit, flag):
+    given = inside_points(model, fluid, unit, 60, seed=7)
+    given = given[given > 0]  # the table program reads a leading minus as an option
+    out = table_program(SHORT_NAMES[fluid], *map(repr, map(float, given)), "-u", flag,
+                        "-f", "csv", "--exact")
+    rows = [line.split(",") for line in out.splitlines()[1:]]
+    result = calvoro.properties(SHORT_NAMES[fluid], given, unit)
+    for i, a in enumerate(ATTRIBUTES):
+        np.testing.assert_array_equal(bits([float(r[2 + i]) for r in rows]),
+                                      bits(getattr(result, a)), err_msg=a)
+
+
+@pytest.mark.parametrize("fluid", ["Air", "Ethylene Glycol (pure)", "Water", "Argon",
+                                   "Ethylene Glycol(30%)"])
+def test_texts_are_the_windows(model, table_program, fluid):
+    # The temperatures where a slip in the formatter shows, and a few ordinary ones.
+    given = [T for f, T, _ in model.SHOWN_CASES if f == fluid] + [300.0, 301.25, 350.5]
+    out = table_program(SHORT_NAMES[fluid], *map(repr, given), "-f", "csv")
+    rows = [line.split(",") for line in out.splitlines()[1:]]
+    texts = calvoro.properties(fluid, given).texts()
+    for i, a in enumerate(ATTRIBUTES):
+        assert list(texts[a]) == [r[2 + i] for r in rows], a
+    one = calvoro.properties(fluid, given[0]).texts()
+    assert one == {a: rows[0][2 + i] for i, a in enumerate(ATTRIBUTES)}
+
+
+def test_fluids(model):
+    listed = calvoro.fluids()
+    assert [(f.name, f.short_name, f.low, f.high) for f in listed] == [
+        (name, SHORT_NAMES[name], *model.INTERVALS[name]) for name in model.FLUIDS
+    ]
+    assert all(type(f.low) is float for f in listed)
+
+
+grid = np.linspace(280.0, 390.0, 24)
+
+
+@pytest.mark.parametrize(
+    "given, shape",
+    [
+        (np.array(300.0), None),
+        (np.float32(300.5), None),
+        (300, None),
+        ([300.0, 310.0], (2,)),
+        ((300.0, 310.0), (2,)),
+        ([[300, 310], [320, 330]], (2, 2)),
+        (grid.reshape(4, 6), (4, 6)),
+        (grid.reshape(4, 6)[:, ::2], (4, 3)),  # strided
+        (grid.reshape(4, 6).T, (6, 4)),  # Fortran order
+        (grid.reshape(2, 3, 4)[::-1, :, 1:], (2, 3, 3)),
+        (np.empty(0), (0,)),
+        (np.empty((3, 0)), (3, 0)),
+    ],
+)
+def test_shapes(given, shape):
+    result = calvoro.properties("water", given)
+    flat = np.ravel(np.asarray(given, dtype=np.float64))
+    singles = [calvoro.properties("water", float(v)) for v in flat]
+    for a in ATTRIBUTES:
+        value = getattr(result, a)
+        if shape is None:
+            assert type(value) is float
+            value = np.array([value])
+        else:
+            assert value.shape == shape and value.dtype == np.float64
+            assert value.flags.c_contiguous
+        np.testing.assert_array_equal(bits(np.ravel(value)), bits([getattr(s, a) for s in singles]))
+    texts = result.texts()
+    if shape is not None:
+        assert all(t.shape == shape for t in texts.values())
+
+
+@pytest.mark.parametrize(
+    "dtype, values",
+    [
+        (np.int16, [280, 300]),
+        (np.int32, [280, 300]),
+        (np.int64, [280, 300]),
+        (np.uint16, [280, 300]),
+        (np.uint64, [280, 300]),
+        (np.float16, [280.25, 300.5]),
+        (np.float32, [280.1, 300.7]),
+        (">f8", [280.1, 300.7]),
+        (np.longdouble, [280.1, 300.7]),
+    ],
+)
+def test_any_real_dtype(model, dtype, values):
+    given = np.array(values, dtype=dtype)
+    result = calvoro.properties("air", given)
+    expected = model_rows(model, "Air", "Kelvin", [float(v) for v in given])
+    for a in ATTRIBUTES:
+        np.testing.assert_array_equal(bits(getattr(result, a)), bits(expected[a]), err_msg=a)
+
+
+@pytest.mark.parametrize(
+    "args, kwargs, error, message",
+    [
+        (("watr", 300), {}, ValueError, "unknown fluid 'watr', did you mean 'water'?"),
+        (("steam", 300), {}, ValueError, "'nitrogen', 'glycol', 'glycol50', 'glycol30'"),
+        ((7, 300), {}, TypeError, "fluid must be a name"),
+        (("water", 300, "X"), {}, ValueError, "Valid: 'K', 'C', 'F', 'R'"),
+        (("water", 300, None), {}, ValueError, "unknown unit None"),
+        (("water", 300), {"out_of_range": "clip"}, ValueError, "'raise' or 'nan', not 'clip'"),
+        (("water", "300"), {}, TypeError, "not str"),
+        (("water", b"300"), {}, TypeError, "not bytes"),
+        (("water", None), {}, TypeError, "real number"),
+        (("water", True), {}, TypeError, "not bool"),
+        (("water", 300 + 0j), {}, TypeError, "real number"),
+        (("water", [300, "310"]), {}, TypeError, "dtype <U"),
+        (("water", [300, None]), {}, TypeError, "dtype object"),
+        (("water", np.array([True])), {}, TypeError, "dtype bool"),
+        (("water", object()), {}, TypeError, "real number"),
+        (("water", 250), {}, ValueError, WATER_REFUSED + " Refused: 250 Kelvin."),
+        (("water", 273.16), {}, ValueError, "Refused: 273.16 Kelvin."),
+        (("water", 393.16), {}, ValueError, "Refused: 393.16 Kelvin."),
+        (("water", -0.01, "C"), {}, ValueError, "Refused: -0.01 Celsius."),
+        (("water", math.nan), {}, ValueError, "Refused: nan Kelvin."),
+        (("water", 10**400), {}, ValueError, "Refused: inf Kelvin."),
+        (("water", [300, 310, 400]), {}, ValueError, WATER_REFUSED + " Refused: 400 Kelvin at index 2."),
+        (("water", [[300, 310], [math.inf, 250]]), {}, ValueError, "Refused: inf Kelvin at index (1, 0)."),
+        (("water", np.float32([300, 200.5])), {}, ValueError, "Refused: 200.5 Kelvin at index 1."),
+    ],
+)
+def test_errors(args, kwargs, error, message):
+    with pytest.raises(error) as caught:
+        calvoro.properties(*args, **kwargs)
+    assert message in str(caught.value)
+
+
+def test_just_inside_the_ends_is_computed():
+    low, high = 273.16, 393.16
+    result = calvoro.properties("water", [np.nextafter(low, 500), np.nextafter(high, 0)])
+    assert not np.isnan(result.rho).any()
+
+
+def test_nan_mode_refuses_only_the_points_outside(model):
+    given = np.array([[250.0, 300.0, math.nan], [math.inf, 350.0, 393.16]])
+    result = calvoro.properties("water", given, out_of_range="nan")
+    inside = np.array([[False, True, False], [False, True, False]])
+    np.testing.assert_array_equal(result.T, given)
+    texts = result.texts()
+    for a in ATTRIBUTES[1:]:
+        value = getattr(result, a)
+        assert np.isnan(value[~inside]).all(), a
+        assert (texts[a][~inside] == "").all(), a
+        np.testing.assert_array_equal(value[inside], [model.FLUIDS["Water"](T)[a] for T in (300.0, 350.0)])
+    one = calvoro.properties("water", 250, out_of_range="nan")
+    assert one.T == 250.0 and math.isnan(one.Pr) and one.texts()["Pr"] == ""
+
+
+def test_two_threads_compute_at_once():
+    given = np.linspace(280.0, 390.0, 1_000_000)
+
+    def timed(work):
+        start = time.perf_counter()
+        work()
+        return time.perf_counter() - start
+
+    alone = calvoro.properties("water", given)
+    one = min(timed(lambda: calvoro.properties("water", given)) for _ in range(3))
+
+    def both():
+        other = {}
+        t = threading.Thread(target=lambda: other.setdefault("p", calvoro.properties("water", given)))
+        t.start()
+        mine = calvoro.properties("water", given)
+        t.join()
+        return mine, other["p"]
+
+    # Two calls that held the interpreter's lock would take twice as long as one; the best of a
+    # few tries keeps a busy machine from failing the test.
+    two = min(timed(both) for _ in range(3))
+    assert two < 1.6 * one, f"two threads took {two:.3f} s, one call {one:.3f} s"
+    for p in both():
+        for a in ATTRIBUTES:
+            np.testing.assert_array_equal(bits(getattr(p, a)), bits(getattr(alone, a)))
+
+
+def test_table_is_the_table_programs(table_program):
+    pandas = pytest.importorskip("pandas")
+    given = [280.0, 300.5, 333.25, 390.0]
+    frame = calvoro.table("all", given)
+    out = table_program("all", *map(repr, given), "-f", "csv", "--exact")
+    expected = pandas.read_csv(io.StringIO(out), float_precision="round_trip")
+    assert list(frame.columns) == list(expected.columns)
+    assert list(frame["fluid"]) == list(expected["fluid"])
+    for column in frame.columns[1:]:
+        np.testing.assert_array_equal(bits(frame[column]), bits(expected[column]), err_msg=column)
+
+    two = calvoro.table(["glycol30", "Air"], np.array([[30, 31]]), "C")
+    assert list(two["fluid"]) == ["Ethylene Glycol(30%)"] * 2 + ["Air"] * 2
+    assert list(two.columns[:3]) == ["fluid", "T (Celsius)", "T (K)"]
+    assert len(calvoro.table("co2", [])) == 0
+
+
+def test_table_refuses_as_properties_does():
+    pytest.importorskip("pandas")
+    with pytest.raises(ValueError, match="Refused: 450 Kelvin at index 1"):
+        calvoro.table(["air", "water"], [300, 450])
+
+
+def test_table_without_pandas(monkeypatch):
+    monkeypatch.setitem(sys.modules, "pandas", None)
+    with pytest.raises(ImportError, match="calvoro.table needs pandas"):
+        calvoro.table("air", [300])
+
+
+def test_documented_examples_hold():
+    finder, runner = doctest.DocTestFinder(), doctest.DocTestRunner()
+    for documented in (calvoro, calvoro.properties):
+        for test in finder.find(documented, "calvoro", globs={"calvoro": calvoro, "numpy": np}):
+            runner.run(test)
+    assert runner.failures == 0 and runner.tries >= 7
