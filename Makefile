@@ -50,7 +50,7 @@ test: build native clang sanitize fuzz-build
 	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 	scripts/fuzz.sh 10
 	scripts/package.sh
-	tests/package_test.sh calvoro_*.deb
+	tests/package_test.sh calvoro_*.deb python3-calvoro_*.deb
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -62,7 +62,8 @@ bench: build
 install: build
 	cmake --install build --prefix $(PREFIX)
 
-# calvoro_<version>_<arch>.deb in this folder; install it with sudo apt install ./calvoro_*.deb
+# calvoro_<version>_<arch>.deb and python3-calvoro_<version>_<arch>.deb in this folder; install
+# them with sudo apt install ./calvoro_*.deb ./python3-calvoro_*.deb
 package: setup
 	scripts/package.sh
 
@@ -72,4 +73,4 @@ screenshot: build
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
 
 clean:
-	rm -rf build build-native build-clang build-asan build-fuzz calvoro_*.deb
+	rm -rf build build-native build-clang build-asan build-fuzz calvoro_*.deb python3-calvoro_*.deb

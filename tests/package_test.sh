@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a user receives it: its dependencies, its files, lintian's verdict,
-# and calvoro-table run from the unpacked package. Usage: package_test.sh PACKAGE.deb
+# calvoro-table run from the unpacked package, and the Python module imported from its own.
+# Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb
 set -uo pipefail
 deb=$(realpath "$1")
+pydeb=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -35,5 +37,21 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.calvoro.Calvoro.met
   >"$work/appstream" 2>&1 || fail "metainfo: $(cat "$work/appstream")"
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 
-[ "$failed" -eq 0 ] && echo "package: 1 passed, 0 failed"
+# The module: Depends computed from its metadata, pandas only recommended, and the same doubles
+# as the table program from the unpacked files, for Debian's interpreter.
+depends=$(dpkg-deb -f "$pydeb" Depends)
+for package in python3-numpy python3 libstdc++6; do
+  grep -q "\b$package\b" <<<"$depends" || fail "python3-calvoro Depends lacks $package: $depends"
+done
+grep -q "\bpython3-pandas\b" <<<"$(dpkg-deb -f "$pydeb" Recommends)" ||
+  fail "python3-calvoro does not recommend python3-pandas"
+grep -q pandas <<<"$depends" && fail "python3-calvoro depends on pandas: $depends"
+dpkg-deb -x "$pydeb" "$work/py"
+got=$(cd "$work" && PYTHONPATH="$work/py/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+  'import calvoro; print(calvoro.__version__, calvoro.properties("water", 300.0).rho)') ||
+  fail "import calvoro from the package"
+[ "$got" = "$(dpkg-deb -f "$pydeb" Version) 996.0883367447552" ] || fail "the module said: $got"
+lintian --fail-on error "$pydeb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+
+[ "$failed" -eq 0 ] && echo "package: 2 passed, 0 failed"
 exit "$failed"
