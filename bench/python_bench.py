@@ -1,0 +1,102 @@
+"""The Python module's speed, each figure beside its floor measured in the same run.
+
+Every round runs each measurement once, in shuffled order:
+- properties("water", a), a million temperatures inside the interval;
+- the same points through the core's per-point steps in a plain C++ loop (python_floor);
+- water's correlations written in NumPy as a user would write them;
+- one scalar call, and a call of the module's cheapest function.
+
+Usage: python_bench.py PYTHON_FLOOR ROUNDS (with the module on PYTHONPATH)
+"""
+
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import timeit
+
+import numpy as np
+
+import calvoro
+from calvoro import _core
+
+
+def numpy_water(T):
+    """Water as a user writes it in NumPy: the powers with np.power, then the formulas."""
+    T05 = np.power(T, 0.5)
+    T15 = np.power(T, 1.5)
+    T2 = np.power(T, 2)
+    T25 = np.power(T, 2.5)
+    rho = -342.584 + 164.103 * T05 - 5.01225 * T
+    mu = 31.6371 - 6.37804 * T05 + 0.485827 * T - 0.016519 * T15 + 0.000211278 * T2
+    mu = mu * mu * mu
+    nu = mu / rho
+    cp = 3805070.0 - 1028080.0 * T05 + 111160.0 * T - 6005.26 * T15 + 162.081 * T2 - 1.7482 * T25
+    k = -2.76131 + 0.340118 * T05 - 0.00838245 * T
+    Pr = (mu * cp) / k
+    alpha = nu / Pr
+    beta = -(164.103 / (2 * T05) - 5.01225) / rho
+    return T, rho, mu, nu, cp, k, Pr, alpha, beta
+
+
+def stats(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def report(name, value, floor, unit, target):
+    v, f = stats(value), stats(floor)
+    ratio = v[0] / f[0]
+    line = (
+        f"{name:<52} {v[0]:9.3f} {unit:<2} [{v[1]:.3f}, {v[2]:.3f}]  "
+        f"floor {f[0]:9.3f} [{f[1]:.3f}, {f[2]:.3f}]  "
+        f"ratio {ratio:5.2f} [{v[1] / f[1]:.2f}, {v[2] / f[2]:.2f}]"
+    )
+    line += f"  target <= {target:.2f}  {'holds' if ratio <= target else 'DOES NOT HOLD'}"
+    print(line)
+
+
+def main():
+    floor_program, rounds = sys.argv[1], int(sys.argv[2])
+    a = np.linspace(280.0, 390.0, 1_000_000)
+    calls = 20_000
+
+    with tempfile.NamedTemporaryFile(suffix=".f64") as points:
+        points.write(a.tobytes())
+        points.flush()
+
+        def cpp_loop():
+            out = subprocess.run([floor_program, points.name], check=True, capture_output=True,
+                                 text=True).stdout
+            return float(out) / 1000
+
+        def once(f):
+            return timeit.timeit(f, number=1)
+
+        measurements = {
+            "module": lambda: once(lambda: calvoro.properties("water", a)),
+            "cpp": cpp_loop,
+            "numpy": lambda: once(lambda: numpy_water(a)),
+            "scalar": lambda: timeit.timeit(lambda: calvoro.properties("water", 300.0),
+                                            number=calls) / calls,
+            "identity": lambda: timeit.timeit(lambda: _core._identity(300.0), number=calls) / calls,
+        }
+        for measure in measurements.values():
+            measure()  # warms caches and the allocator for all
+        times = {name: [] for name in measurements}
+        order = list(measurements)
+        shuffle = random.Random(12345)
+        for _ in range(rounds):
+            shuffle.shuffle(order)
+            for name in order:
+                times[name].append(measurements[name]())
+
+    ms = {name: [t * 1e3 for t in v] for name, v in times.items()}
+    us = {name: [t * 1e6 for t in v] for name, v in times.items()}
+    report("python, 1e6 points / the core in a C++ loop", ms["module"], ms["cpp"], "ms", 1.3)
+    report("python, 1e6 points / water in NumPy", ms["module"], ms["numpy"], "ms", 0.8)
+    report("python, one point / _identity(300.0)", us["scalar"], us["identity"], "us", 10)
+
+
+if __name__ == "__main__":
+    main()
