@@ -38,6 +38,22 @@ inline double toKelvin(double v, TemperatureUnit unit) {
   return v;
 }
 
+// The value in `unit` of a kelvin temperature: toKelvin's inverse, up to a rounding, for
+// points chosen inside an interval that is given in kelvin.
+inline double fromKelvin(double T, TemperatureUnit unit) {
+  switch (unit) {
+    case TemperatureUnit::Celsius:
+      return T - 273.15;
+    case TemperatureUnit::Fahrenheit:
+      return (T - 273.15) / (5.0 / 9.0) + 32;
+    case TemperatureUnit::Rankine:
+      return T / 0.555555556;
+    case TemperatureUnit::Kelvin:
+      break;
+  }
+  return T;
+}
+
 // T05, T15, T2 and T25 from the record's T.
 inline void formPowers(CalcState& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may

@@ -1,10 +1,25 @@
 #include "present/results_panel.h"
 
+#include "calc/evaluate.h"
 #include "present/simplify.h"
 
 void Calculation::kasagutan() {
   // Each box is written before the next value is formatted.
   for (const PanelRow& row : kPanel) window_.setText(row.box, simplify(state_, state_.*row.field));
+}
+
+std::string_view temperatureSymbol(std::string_view unitText) {
+  switch (unitOf(unitText)) {
+    case TemperatureUnit::Celsius:
+      return "°C";
+    case TemperatureUnit::Fahrenheit:
+      return "°F";
+    case TemperatureUnit::Rankine:
+      return "°R";
+    case TemperatureUnit::Kelvin:
+      break;
+  }
+  return "K";
 }
 
 std::array<std::string, 11> tableHeadings(std::string_view unitText) {

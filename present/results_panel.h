@@ -34,3 +34,6 @@ inline constexpr std::array<PanelRow, 8> kPanel = {{
 // The columns of a table: the fluid, the temperature as given in the unit of `unitText`, T in
 // kelvin, then the eight properties, each with its unit.
 std::array<std::string, 11> tableHeadings(std::string_view unitText);
+
+// How a temperature unit is written after a number: "°C", "°F", "K", "°R".
+std::string_view temperatureSymbol(std::string_view unitText);

@@ -390,6 +390,16 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("unit"), "The columns of calvoro-table for temperatures given in `unit`.");
   m.def(
+      "from_kelvin",
+      [](double T, py::handle unit) { return fromKelvin(T, unitOf(unitNamed(unit))); },
+      py::arg("T"), py::arg("unit"),
+      "The value in `unit` of a kelvin temperature: the inverse of the unit's conversion, up "
+      "to a rounding.");
+  m.def(
+      "unit_symbol",
+      [](py::handle unit) { return std::string(temperatureSymbol(unitNamed(unit))); },
+      py::arg("unit"), "How a temperature unit is written after a number: °C, °F, K or °R.");
+  m.def(
       "_identity", [](double x) { return x; }, py::arg("x"),
       "Returns x: the cheapest call into this module, which the benchmarks measure against.");
 }
