@@ -17,6 +17,7 @@ packages=(
   debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks
   python3-dev pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
   python3-pandas dh-python python3-setuptools  # its tables, and its Debian package
+  python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them
   "$@"
 )
 

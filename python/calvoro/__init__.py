@@ -19,11 +19,12 @@ import numpy as np
 
 from . import _core
 from ._core import Properties, properties
+from ._plotting import plot
 
 if TYPE_CHECKING:
     import pandas
 
-__all__ = ["Fluid", "Properties", "fluids", "properties", "table"]
+__all__ = ["Fluid", "Properties", "fluids", "plot", "properties", "table"]
 __version__ = _core.__version__
 
 

@@ -1,0 +1,183 @@
+"""Plots of the properties over temperature, with matplotlib, from calvoro.properties."""
+
+from __future__ import annotations
+
+import math
+from collections.abc import Sequence
+
+import numpy as np
+
+from . import _core
+
+DEFAULT_POINTS = 200
+# The default points start and end this fraction of the interval inside its ends.
+_INSIDE = 1e-6
+
+_PANEL = {row[0]: row for row in _core.panel()}  # name: (name, unit, title, symbol, typeset)
+
+
+def fluid_names(fluids: str | Sequence[str]) -> list[str]:
+    """The window's names of `fluids`: one name, several separated by commas, a list, or "all".
+    Raises ValueError for an unknown one."""
+    if isinstance(fluids, str):
+        if fluids.strip().lower() == "all":
+            return [row[0] for row in _core.fluid_table()]
+        fluids = [f.strip() for f in fluids.split(",")] if "," in fluids else [fluids]
+    return [_core.fluid_name(f) for f in fluids]
+
+
+def property_names(properties: str | Sequence[str]) -> list[str]:
+    """The names of `properties`: one, several separated by commas, or a list. Raises
+    ValueError for an unknown one."""
+    if isinstance(properties, str):
+        properties = [p.strip() for p in properties.split(",")]
+    names = list(properties)
+    for name in names:
+        if name not in _PANEL:
+            raise ValueError(
+                f"unknown property {name!r}. Valid: {', '.join(_PANEL)}, as the record names them"
+            )
+    if not names:
+        raise ValueError(f"no property given. Valid: {', '.join(_PANEL)}")
+    return names
+
+
+def axis_label(name: str) -> str:
+    """What the y axis of a property says: "Dynamic viscosity μ (kg/(m·s))"."""
+    _, _, title, symbol, unit = _PANEL[name]
+    return f"{title} {symbol} ({unit})"
+
+
+def temperature_label(unit: str) -> str:
+    return f"Temperature ({_core.unit_symbol(unit)})"
+
+
+def default_points(fluid: str, unit: str) -> np.ndarray:
+    """200 points across the fluid's open interval in `unit`, from just inside one end to just
+    inside the other."""
+    low, high = next((row[2], row[3]) for row in _core.fluid_table() if row[0] == fluid)
+    margin = (high - low) * _INSIDE
+    ends = [_core.from_kelvin(low + margin, unit), _core.from_kelvin(high - margin, unit)]
+    return np.linspace(ends[0], ends[1], DEFAULT_POINTS)
+
+
+def lines(fluids, temperatures=None, unit="K"):
+    """For each fluid its name, the temperatures it accepts and their properties; raises
+    ValueError with the window's message for a fluid that accepts none."""
+    _core.unit_name(unit)  # an unknown unit is refused before anything is computed
+    drawn = []
+    for fluid in fluid_names(fluids):
+        given = default_points(fluid, unit) if temperatures is None else temperatures
+        given = np.ravel(np.asarray(given))
+        if not given.size:
+            raise ValueError("no temperature given")
+        values = _core.properties(fluid, given, unit, out_of_range="nan")
+        inside = ~np.isnan(values.rho)
+        if not inside.any():
+            # The window's message, with the first of the refused temperatures.
+            try:
+                _core.properties(fluid, float(given[0]), unit)
+            except ValueError as refused:
+                raise ValueError(f"{fluid}: {refused}") from None
+        drawn.append((fluid, given[inside].astype(np.float64), values, inside))
+    return drawn
+
+
+def draw(axes, drawn, names, unit, log_y):
+    for ax, name in zip(axes, names):
+        for fluid, T, values, inside in drawn:
+            ax.plot(T, getattr(values, name)[inside], label=fluid)
+        ax.set_xlabel(temperature_label(unit))
+        ax.set_ylabel(axis_label(name))
+        if log_y:
+            ax.set_yscale("log")
+            ax.grid(True, which="minor", alpha=0.15)
+        else:
+            # 2.5e-4 as 2.5 and "1e-4" above the axis, not 0.00025.
+            ax.ticklabel_format(axis="y", style="sci", scilimits=(-3, 4), useMathText=True)
+        ax.grid(True, which="major", alpha=0.4)
+    # The fluids have the same colours in every panel: one legend says them.
+    axes[0].legend(loc="best", fontsize="small")
+
+
+def grid_shape(n: int) -> tuple[int, int]:
+    """Rows and columns of n panels: one column up to three, then two."""
+    if n <= 3:
+        return n, 1
+    return math.ceil(n / 2), 2
+
+
+def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=False):
+    """Draws properties of fluids against temperature with matplotlib, one line per fluid.
+
+    Parameters
+    ----------
+    fluids : str or list of str
+        One fluid, several separated by commas or in a list, or "all"; any name that
+        properties() takes. Each line is labelled with the window's name of its fluid.
+    properties : str or list of str
+        One of rho, mu, nu, cp, k, Pr, alpha, beta, or several (a list, or separated by
+        commas): one panel each, in one figure.
+    temperatures : sequence or numpy.ndarray, optional
+        The points, in `unit`. Those outside a fluid's interval are left out of its line.
+        By default each fluid has 200 points across its own open interval, from just inside
+        one end to just inside the other.
+    unit : str
+        "K", "C", "F" or "R", or the full name, in any letter case; the x axis says it.
+    ax : matplotlib.axes.Axes or list of them, optional
+        Where to draw: one Axes per property. By default a new figure.
+    log_y : bool
+        A logarithmic y axis.
+
+    Returns
+    -------
+    matplotlib.axes.Axes, or a list of them for several properties. Nothing is shown:
+    call matplotlib.pyplot.show() or savefig() on the figure.
+
+    Raises
+    ------
+    ValueError
+        An unknown fluid, property or unit; or no given temperature inside a fluid's
+        interval: the window's message for its first temperature.
+    TypeError
+        A temperature that is not a real number.
+
+    Examples
+    --------
+    >>> calvoro.plot("water,glycol50", "mu", unit="C", log_y=True)  # doctest: +SKIP
+    >>> calvoro.plot("air", ["rho", "Pr"], numpy.linspace(250, 450, 50))  # doctest: +SKIP
+    """
+    names = property_names(properties)
+    drawn = lines(fluids, temperatures, unit)
+    if ax is None:
+        try:
+            import matplotlib.pyplot as plt
+        except ImportError as error:
+            raise ImportError(
+                "calvoro.plot needs matplotlib, which is not installed "
+                "(on Debian: apt install python3-matplotlib)"
+            ) from error
+        axes = new_axes(len(names), plt.figure)
+    else:
+        axes = list(ax) if isinstance(ax, (list, tuple, np.ndarray)) else [ax]
+        if len(axes) != len(names):
+            raise ValueError(f"ax holds {len(axes)} Axes for {len(names)} properties")
+    draw(axes, drawn, names, unit, log_y)
+    return axes[0] if len(names) == 1 and not isinstance(properties, (list, tuple)) else axes
+
+
+def new_axes(n, new_figure):
+    """n panels in a new figure from new_figure(figsize=...): pyplot's, or a bare Figure."""
+    import matplotlib
+
+    rows, columns = grid_shape(n)
+    width, height = matplotlib.rcParams["figure.figsize"]
+    figure = new_figure(
+        figsize=(width * (1 if columns == 1 else 1.6), height * (1 if rows == 1 else 0.6 * rows))
+    )
+    figure.set_layout_engine("constrained")
+    grid = figure.subplots(rows, columns, squeeze=False)
+    axes = list(grid.flat)
+    for extra in axes[n:]:
+        extra.remove()
+    return axes[:n]
