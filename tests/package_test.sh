@@ -40,7 +40,7 @@ lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$w
 # The module: Depends computed from its metadata, pandas only recommended, and the same doubles
 # as the table program from the unpacked files, for Debian's interpreter.
 depends=$(dpkg-deb -f "$pydeb" Depends)
-for package in python3-numpy python3 libstdc++6; do
+for package in python3-numpy python3-matplotlib python3 libstdc++6; do
   grep -q "\b$package\b" <<<"$depends" || fail "python3-calvoro Depends lacks $package: $depends"
 done
 grep -q "\bpython3-pandas\b" <<<"$(dpkg-deb -f "$pydeb" Recommends)" ||
@@ -51,6 +51,12 @@ got=$(cd "$work" && PYTHONPATH="$work/py/usr/lib/python3/dist-packages" /usr/bin
   'import calvoro; print(calvoro.__version__, calvoro.properties("water", 300.0).rho)') ||
   fail "import calvoro from the package"
 [ "$got" = "$(dpkg-deb -f "$pydeb" Version) 996.0883367447552" ] || fail "the module said: $got"
+for file in usr/bin/calvoro-plot usr/share/man/man1/calvoro-plot.1.gz; do
+  [ -e "$work/py/$file" ] || fail "python3-calvoro lacks /$file"
+done
+(cd "$work" && PYTHONPATH="$work/py/usr/lib/python3/dist-packages" \
+  "$work/py/usr/bin/calvoro-plot" water mu -o "$work/plot.png") || fail "calvoro-plot exits $?"
+[ "$(head -c 4 "$work/plot.png" | tail -c 3)" = PNG ] || fail "calvoro-plot wrote no PNG"
 lintian --fail-on error "$pydeb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 
 [ "$failed" -eq 0 ] && echo "package: 2 passed, 0 failed"
