@@ -4,16 +4,20 @@ Every round runs each measurement once, in shuffled order:
 - properties("water", a), a million temperatures inside the interval;
 - the same points through the core's per-point steps in a plain C++ loop (python_floor);
 - water's correlations written in NumPy as a user would write them;
-- one scalar call, and a call of the module's cheapest function.
+- one scalar call, and a call of the module's cheapest function;
+- calvoro-plot water mu -o FILE.png, and a Python one-liner that imports matplotlib with Agg,
+  plots two points and saves a PNG.
 
-Usage: python_bench.py PYTHON_FLOOR ROUNDS (with the module on PYTHONPATH)
+Usage: python_bench.py PYTHON_FLOOR CALVORO_PLOT ROUNDS (with the module on PYTHONPATH)
 """
 
 import random
+import os
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import timeit
 
 import numpy as np
@@ -57,11 +61,11 @@ def report(name, value, floor, unit, target):
 
 
 def main():
-    floor_program, rounds = sys.argv[1], int(sys.argv[2])
+    floor_program, plot_program, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
     a = np.linspace(280.0, 390.0, 1_000_000)
     calls = 20_000
 
-    with tempfile.NamedTemporaryFile(suffix=".f64") as points:
+    with tempfile.NamedTemporaryFile(suffix=".f64") as points, tempfile.TemporaryDirectory() as out:
         points.write(a.tobytes())
         points.flush()
 
@@ -73,6 +77,16 @@ def main():
         def once(f):
             return timeit.timeit(f, number=1)
 
+        def process(*command):
+            start = time.perf_counter()
+            subprocess.run(command, check=True)
+            return time.perf_counter() - start
+
+        plot_floor = (
+            "import matplotlib; matplotlib.use('Agg'); import matplotlib.pyplot as plt; "
+            f"plt.plot([0, 1], [0, 1]); plt.savefig({os.path.join(out, 'floor.png')!r})"
+        )
+
         measurements = {
             "module": lambda: once(lambda: calvoro.properties("water", a)),
             "cpp": cpp_loop,
@@ -80,6 +94,8 @@ def main():
             "scalar": lambda: timeit.timeit(lambda: calvoro.properties("water", 300.0),
                                             number=calls) / calls,
             "identity": lambda: timeit.timeit(lambda: _core._identity(300.0), number=calls) / calls,
+            "plot": lambda: process(plot_program, "water", "mu", "-o", os.path.join(out, "x.png")),
+            "plot floor": lambda: process(sys.executable, "-c", plot_floor),
         }
         for measure in measurements.values():
             measure()  # warms caches and the allocator for all
@@ -96,6 +112,7 @@ def main():
     report("python, 1e6 points / the core in a C++ loop", ms["module"], ms["cpp"], "ms", 1.3)
     report("python, 1e6 points / water in NumPy", ms["module"], ms["numpy"], "ms", 0.8)
     report("python, one point / _identity(300.0)", us["scalar"], us["identity"], "us", 10)
+    report("calvoro-plot water mu / matplotlib two points", ms["plot"], ms["plot floor"], "ms", 1.5)
 
 
 if __name__ == "__main__":

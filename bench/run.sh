@@ -14,7 +14,7 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 "$build/table_runner" "$build/calvoro-table" "$build/table_floor" "$build/hello_floor" "$runs"
 # Debian's interpreter, which the module is built for, whatever python3 comes first on PATH.
 PYTHONPATH="$build/python" /usr/bin/python3 "$(dirname "$0")/python_bench.py" \
-  "$build/python_floor" "$runs"
+  "$build/python_floor" "$build/calvoro-plot" "$runs"
 
 QT_QPA_PLATFORM=offscreen "$build/startup_runner" "$build/bench_startup" "$runs" offscreen
 
