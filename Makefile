@@ -11,7 +11,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install package screenshot clean
+.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install package screenshot plot clean
 
 setup:
 	@scripts/setup.sh
@@ -71,6 +71,11 @@ package: setup
 screenshot: build
 	@scripts/setup.sh imagemagick
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
+
+# The plot in the README, drawn by calvoro-plot from the build tree.
+plot: build
+	PYTHONPATH=$(CURDIR)/build/python build/calvoro-plot water,glycol,glycol50,glycol30 mu \
+	  --unit c --from 0 --to 100 --points 201 --log-y -o docs/viscosity.png
 
 clean:
 	rm -rf build build-native build-clang build-asan build-fuzz calvoro_*.deb python3-calvoro_*.deb
