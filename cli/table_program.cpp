@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "calc/evaluate.h"
 #include "calc/fluids.h"
 #include "calc/names.h"
 #include "calc/temperature_text.h"
@@ -15,6 +16,7 @@
 #include "cli/points.h"
 #include "cli/table_row.h"
 #include "cli/table_writer.h"
+#include "units/output_units.h"
 
 #ifndef CALVORO_VERSION
 #define CALVORO_VERSION "unknown"
@@ -42,14 +44,37 @@ thermal conductivity k (W/(m*K)), Prandtl number Pr (1), thermal diffusivity alp
 and thermal expansion coefficient beta (1/K). Each value is the text the window shows;
 --exact writes the shortest decimal that reads back to the same double instead.
 
+--output-units writes T in kelvin and the properties in other units, read and converted by
+UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp, k, alpha, beta; Pr is 1),
+or a preset first and pairs that change it (us,T=degC). The headings name each unit as given;
+cP, cSt, °C, °F, °R and Btu (International Table) are read as engineers write them.
+  si           @SI@
+  engineering  @ENGINEERING@
+  us           @US@
+A converted value is the SI double converted, then written by the window's formatter (or
+--exact): its digits are rounded again, so they are not the window's digits.
+
 Examples:
   calvoro-table water 20 40 60 --unit c
+  calvoro-table water 20 40 60 --unit c --output-units 'mu=mPa*s,cp=kJ/(kg*K),T=degC'
+  calvoro-table air 300 --output-units us,T=degC
   calvoro-table water --unit c --from 10 --to 90 --step 10
   calvoro-table all 300
   calvoro-table glycol50 --from 280 --to 420 --points 15 --format csv > glycol50.csv
 
 Exit status: 0 the whole table was written; 1 a temperature is not a number or lies outside
 a fluid's interval (nothing is written); 2 a usage error; 3 the table could not be written.)help";
+
+// The help's footer, with what each preset of --output-units gives.
+std::string footer() {
+  std::string text = kFooter;
+  const std::pair<const char*, std::string_view> presets[] = {
+      {"@SI@", "si"}, {"@ENGINEERING@", "engineering"}, {"@US@", "us"}};
+  for (const auto& [mark, name] : presets) {
+    text.replace(text.find(mark), std::string_view(mark).size(), OutputUnits::presetText(name));
+  }
+  return text;
+}
 
 // A message and the exit code it ends the program with.
 struct Failure {
@@ -73,6 +98,7 @@ struct Request {
   std::optional<std::uint64_t> points;
   Format format = Format::Text;
   bool exact = false;
+  std::string outputUnits = "si";
 };
 
 std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_view list) {
@@ -202,9 +228,12 @@ std::variant<Request, Failure, int> parse(int argc, const char* const* argv, std
       ->check(CLI::IsMember({"text", "csv", "tsv", "json"}, CLI::ignore_case).description(""))
       ->type_name("FORMAT");
   app.add_flag("--exact", r.exact, "Shortest round-trip decimals instead of the window's texts");
+  app.add_option("--output-units", r.outputUnits,
+                 "si (the default), engineering, us, or pairs such as mu=mPa*s,T=degC")
+      ->type_name("SPEC");
   app.add_flag("--list", list, "List the fluids with their short names and intervals");
   app.set_version_flag("--version", std::string(kProgram) + " " + CALVORO_VERSION);
-  app.footer(kFooter);
+  app.footer(footer());
   app.get_formatter()->column_width(30);
 
   try {
@@ -261,12 +290,19 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
                       std::to_string(kMaxRows) + " it may have"));
   }
 
+  OutputUnits units;
+  try {
+    units = OutputUnits::parse(r.outputUnits);
+  } catch (const OutputUnitsError& e) {
+    return fail(usage(std::string("--output-units: ") + e.what()));
+  }
+
   TableRow row;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (const auto f = refusal(row, *chosen[i], tables[i], *unit)) return fail(*f);
   }
 
-  TableLayout layout{.format = r.format, .exact = r.exact, .unit = *unit};
+  TableLayout layout{.format = r.format, .exact = r.exact, .unit = *unit, .units = units};
   if (r.format == Format::Text) {
     for (std::size_t i = 0; i < chosen.size(); ++i) {
       layout.fluidWidth = std::max(layout.fluidWidth, chosen[i]->text.size());
@@ -277,16 +313,33 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
   }
   TableWriter writer(out, layout);
   writer.header();
+  // Texts in other units, or exact ones, are written from the doubles, so a row needs only
+  // the compute command's steps, not the window's eight texts.
+  const bool fromDoubles = r.exact || units.converts();
+  std::array<double, kQuantities> values{};
+  std::array<Column, kQuantities> columns{};
+  columns[0] = {&CalcState::T, &values[0]};
+  for (std::size_t i = 0; i < kPanel.size(); ++i)
+    columns[1 + i] = {kPanel[i].field, &values[1 + i]};
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
       const std::string text = tables[i].text(p);
-      if (const auto message = row.compute(text, *unit, chosen[i]->text)) {
+      bool computed = false;
+      if (fromDoubles) {
+        const std::optional<double> v = readTemperature(text);
+        computed =
+            v && evaluateMany(*chosen[i], unitOf(*unit), &*v, 1, columns, Refusal::Stop) == 1;
+      } else if (!row.compute(text, *unit, chosen[i]->text)) {
+        computed = true;
+        for (const Column& c : columns) *c.values = row.state().*c.field;
+      }
+      if (!computed) {
         // Cannot happen after the check above; a table cut short must not end in success.
-        err << kProgram << ": " << chosen[i]->text << " at " << inQuotes(text) << ": " << *message
-            << "\n";
+        err << kProgram << ": " << chosen[i]->text << " at " << inQuotes(text)
+            << ": the point was refused after it was accepted\n";
         return kRefused;
       }
-      writer.row(chosen[i]->text, trimBlanks(text), row);
+      writer.row(chosen[i]->text, trimBlanks(text), values, fromDoubles ? nullptr : &row.shown());
     }
   }
   writer.finish();

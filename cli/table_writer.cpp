@@ -5,7 +5,6 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "cli/table_row.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
 
@@ -41,7 +40,9 @@ std::string csvField(std::string_view text) {
 }  // namespace
 
 TableWriter::TableWriter(std::ostream& out, TableLayout layout) : out_(out), layout_(layout) {
-  headings_ = tableHeadings(layout_.unit);
+  std::array<std::string_view, kQuantities> units;
+  for (std::size_t i = 0; i < kQuantities; ++i) units[i] = layout_.units.unitText(i);
+  headings_ = tableHeadings(layout_.unit, units);
   const std::array<std::size_t, 3> least = {layout_.fluidWidth, layout_.givenWidth, kKelvinWidth};
   for (std::size_t i = 0; i < widths_.size(); ++i) {
     widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : kPropertyWidth);
@@ -91,12 +92,16 @@ void TableWriter::header() {
   endLine();
 }
 
-void TableWriter::row(std::string_view fluid, std::string_view given, const TableRow& computed) {
-  const CalcState& s = computed.state();
-  const std::string kelvin = layout_.exact ? shortest(s.T) : simplify(scratch_, s.T);
-  const auto value = [&](std::size_t i) {
-    return layout_.exact ? shortest(s.*kPanel[i].field) : computed.shown()[i];
+void TableWriter::row(std::string_view fluid, std::string_view given,
+                      const std::array<double, kQuantities>& values,
+                      const std::array<std::string, 8>* shown) {
+  // A converted value is formatted again, from its own double.
+  const auto written = [&](std::size_t i) {
+    const double v = layout_.units.convert(i, values[i]);
+    return layout_.exact ? shortest(v) : simplify(scratch_, v);
   };
+  const std::string kelvin = written(0);
+  const auto value = [&](std::size_t i) { return shown ? (*shown)[i] : written(1 + i); };
 
   if (layout_.format == Format::Json) {
     // A number under --exact, otherwise the window's text as a string.

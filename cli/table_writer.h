@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calc_state.h"
-
-class TableRow;
+#include "units/output_units.h"
 
 enum class Format { Text, Csv, Tsv, Json };
 
@@ -20,6 +18,7 @@ struct TableLayout {
   // The shortest decimal that reads back to each double, instead of the window's texts.
   bool exact = false;
   std::string_view unit;       // the window's unit text, for the header
+  OutputUnits units;           // of T in kelvin and the eight properties; SI by default
   std::size_t fluidWidth = 0;  // the widest fluid text and temperature text, for Format::Text
   std::size_t givenWidth = 0;
 };
@@ -29,8 +28,11 @@ class TableWriter {
   TableWriter(std::ostream& out, TableLayout layout);
 
   void header();
-  // One row: the fluid, the temperature as given and what the row computed from them.
-  void row(std::string_view fluid, std::string_view given, const TableRow& computed);
+  // One row: the fluid, the temperature as given, and T and the eight properties computed
+  // from them, in SI. `shown` holds the window's texts of the eight, where it has them: in SI
+  // and without --exact.
+  void row(std::string_view fluid, std::string_view given,
+           const std::array<double, kQuantities>& values, const std::array<std::string, 8>* shown);
   void finish();
 
  private:

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool xclip
   at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin  # the window as a screen reader sees it
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
+  libudunits2-dev  # output units other than SI
   debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks
   python3-dev pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
   python3-pandas dh-python python3-setuptools  # its tables, and its Debian package

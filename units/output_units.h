@@ -1,0 +1,55 @@
+#pragma once
+
+// The units in which the table program and the Python module write T and the eight
+// properties. SI, the window's units, unless the user names others; those are read and
+// converted by UDUNITS-2, whose database is loaded only then.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "present/results_panel.h"
+
+// T, then the eight properties in the result boxes' order.
+inline constexpr std::size_t kQuantities = 1 + kPanel.size();
+
+// What is wrong with a units specification, in one line.
+class OutputUnitsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class OutputUnits {
+ public:
+  // SI: nothing is converted.
+  OutputUnits();
+
+  // A preset (si, engineering, us), or comma-separated QUANTITY=UNIT pairs, after which a
+  // preset may come first: "us,T=degC". Throws OutputUnitsError.
+  static OutputUnits parse(std::string_view spec);
+
+  // The presets' names, in the order --help lists them.
+  static const std::array<std::string_view, 3>& presets();
+  // What a preset gives, "T=degC, mu=mPa*s, ...", for the documentation.
+  static std::string presetText(std::string_view preset);
+
+  // Whether any quantity is converted from SI.
+  bool converts() const;
+  // Quantity i's unit, as the user gave it, or its SI unit.
+  std::string_view unitText(std::size_t i) const { return texts_[i]; }
+  // Quantity i of one point, from its SI value.
+  double convert(std::size_t i, double si) const;
+  // Quantity i of n points, in place.
+  void convert(std::size_t i, double* values, std::size_t n) const;
+
+ private:
+  struct Converter;
+  std::array<std::string, kQuantities> texts_;
+  std::array<std::shared_ptr<const Converter>, kQuantities> converters_;  // null: SI
+};
+
+// "T", then the panel's names: the quantities a specification may name.
+std::string_view quantityName(std::size_t i);
