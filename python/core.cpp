@@ -24,6 +24,7 @@
 #include "calc/units.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
+#include "units/output_units.h"
 
 namespace py = pybind11;
 
@@ -106,6 +107,7 @@ std::array<Column, kValues> columnsInto(const std::array<double*, kValues>& valu
 // What properties() returns: the values of one point, or arrays of the temperature's shape.
 struct Properties {
   const FluidEntry* fluid = nullptr;
+  OutputUnits units;
   bool scalar = true;
   std::array<double, kValues> point{};
   std::array<py::object, kValues> arrays;  // null for a scalar
@@ -201,8 +203,36 @@ std::string indexText(const py::array& a, std::size_t flat) {
   return text + ")";
 }
 
+// None for SI, a preset or pairs as calvoro-table --output-units takes them, or a dict of
+// quantity: unit.
+OutputUnits outputUnits(py::handle units) {
+  if (units.is_none()) return {};
+  std::string spec;
+  if (py::isinstance<py::str>(units)) {
+    spec = units.cast<std::string>();
+  } else if (py::isinstance<py::dict>(units)) {
+    for (const auto& [quantity, unit] : units.cast<py::dict>()) {
+      if (!py::isinstance<py::str>(quantity) || !py::isinstance<py::str>(unit)) {
+        throw py::type_error("units must map quantity names to unit texts, as {'mu': 'mPa*s'}");
+      }
+      spec +=
+          (spec.empty() ? "" : ",") + quantity.cast<std::string>() + "=" + unit.cast<std::string>();
+    }
+  } else {
+    throw py::type_error(
+        "units must be None, a preset such as 'us', or a dict such as "
+        "{'mu': 'mPa*s'}, not " +
+        typeName(units));
+  }
+  try {
+    return OutputUnits::parse(spec);
+  } catch (const OutputUnitsError& e) {
+    throw py::value_error(std::string("units: ") + e.what());
+  }
+}
+
 Properties properties(py::handle fluidName, py::handle temperature, py::handle unitName,
-                      py::handle outOfRange) {
+                      py::handle outOfRange, py::handle units) {
   const FluidEntry& fluid = fluidNamed(fluidName);
   const std::string_view unitText = unitNamed(unitName);
   const TemperatureUnit unit = unitOf(unitText);
@@ -210,6 +240,7 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
 
   Properties result;
   result.fluid = &fluid;
+  result.units = outputUnits(units);
   const Refusal refusal = nanMode ? Refusal::NaN : Refusal::Stop;
 
   std::optional<double> scalar = pythonNumber(temperature);
@@ -236,6 +267,9 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
     if (evaluateMany(fluid, unit, &*scalar, 1, columnsInto(cells), refusal) == 0) {
       refuse(fluid, unitText, *scalar, "");
     }
+    for (std::size_t i = 0; i < kValues; ++i) {
+      result.point[i] = result.units.convert(i, result.point[i]);
+    }
     return result;
   }
 
@@ -254,6 +288,9 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
   {
     py::gil_scoped_release released;
     done = evaluateMany(fluid, unit, v.data(), n, columnsInto(out), refusal);
+    if (done == n) {
+      for (std::size_t i = 0; i < kValues; ++i) result.units.convert(i, out[i], n);
+    }
   }
   // Refused: the block, written up to that point, is dropped with the result.
   if (done < n) refuse(fluid, unitText, v.data()[done], indexText(v, done));
@@ -262,7 +299,7 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
 }
 
 constexpr const char* kPropertiesDoc =
-    R"doc(properties(fluid, temperature, unit="K", *, out_of_range="raise")
+    R"doc(properties(fluid, temperature, unit="K", *, out_of_range="raise", units=None)
 
 The eight properties of a fluid at one temperature or an array of them, exactly the doubles
 that the Calvoro window computes when that temperature is typed into it.
@@ -279,6 +316,11 @@ unit : str
 out_of_range : {"raise", "nan"}
     What a temperature on or beyond an end of the fluid's open interval (see fluids()) does:
     raise ValueError, or give NaN in every property at that point.
+units : None, str or dict
+    The units of T and the properties: None for SI; a preset, "engineering" or "us"; or
+    quantities and units, {"mu": "mPa*s", "T": "degC"} or "us,T=degC", read and converted by
+    UDUNITS-2 as calvoro-table --output-units does. Pr is always 1. A converted value's
+    texts() are rounded again from its own double, so they are not the window's texts.
 
 Returns
 -------
@@ -286,14 +328,14 @@ Properties
     Attributes T (kelvin), rho (density, kg/m^3), mu (dynamic viscosity, kg/(m*s)),
     nu (kinematic viscosity, m^2/s), cp (specific heat, J/(kg*K)), k (thermal conductivity,
     W/(m*K)), Pr (Prandtl number, 1), alpha (thermal diffusivity, m^2/s) and beta (thermal
-    expansion coefficient, 1/K): float64 arrays of the temperature's shape, or floats for a
+    expansion coefficient, 1/K), or in `units` (see .units): float64 arrays of the temperature's shape, or floats for a
     single temperature. The arrays are views of one block of memory; copy one (p.rho.copy())
     to keep it without the others. texts() gives the window's texts of the same values.
 
 Raises
 ------
 ValueError
-    An unknown fluid, unit or out_of_range; or, under "raise", a temperature outside the
+    An unknown fluid, unit, out_of_range or output unit; or, under "raise", a temperature outside the
     interval or NaN: the window's message, the temperature and its index. Nothing is returned.
 TypeError
     A temperature that is not a real number (a string, a bool, a complex number, an object).
@@ -330,6 +372,16 @@ PYBIND11_MODULE(_core, m) {
   props.def_property_readonly(
       "fluid", [](const Properties& p) { return std::string(p.fluid->text); },
       "The fluid's name as the window lists it.");
+  props.def_property_readonly(
+      "units",
+      [](const Properties& p) {
+        py::dict units;
+        for (std::size_t i = 0; i < kValues; ++i) {
+          units[py::str(std::string(quantityName(i)))] = std::string(p.units.unitText(i));
+        }
+        return units;
+      },
+      "The unit of T and of each property, as given in units=, or SI.");
   props.def("texts", &texts,
             "The window's texts of T and the eight properties: a dict of strings for one point, "
             "of string arrays for an array; \"\" where the fluid refused the point.");
@@ -349,7 +401,8 @@ PYBIND11_MODULE(_core, m) {
     py::options options;
     options.disable_function_signatures();
     m.def("properties", &properties, py::arg("fluid"), py::arg("temperature"),
-          py::arg("unit") = "K", py::kw_only(), py::arg("out_of_range") = "raise", kPropertiesDoc);
+          py::arg("unit") = "K", py::kw_only(), py::arg("out_of_range") = "raise",
+          py::arg("units") = py::none(), kPropertiesDoc);
   }
 
   m.def(
@@ -384,11 +437,29 @@ PYBIND11_MODULE(_core, m) {
       "(name, unit, title, symbol, typeset unit) of the eight properties, in the window's order.");
   m.def(
       "table_headings",
-      [](py::handle unit) {
-        const auto h = tableHeadings(unitNamed(unit));
+      [](py::handle unit, py::handle units) {
+        const OutputUnits u = outputUnits(units);
+        std::array<std::string_view, kValues> texts;
+        for (std::size_t i = 0; i < kValues; ++i) texts[i] = u.unitText(i);
+        const auto h = tableHeadings(unitNamed(unit), texts);
         return std::vector<std::string>(h.begin(), h.end());
       },
-      py::arg("unit"), "The columns of calvoro-table for temperatures given in `unit`.");
+      py::arg("unit"), py::arg("units") = py::none(),
+      "The columns of calvoro-table for temperatures given in `unit`, in output `units`.");
+  m.def(
+      "output_units",
+      [](py::handle units) {
+        const OutputUnits u = outputUnits(units);
+        py::list rows;
+        const OutputUnits si;
+        for (std::size_t i = 0; i < kValues; ++i) {
+          rows.append(py::make_tuple(std::string(quantityName(i)), std::string(u.unitText(i)),
+                                     u.unitText(i) != si.unitText(i) || u.convert(i, 1.0) != 1.0));
+        }
+        return rows;
+      },
+      py::arg("units"),
+      "(quantity, unit text, converted) for T and the eight properties under `units`.");
   m.def(
       "from_kelvin",
       [](double T, py::handle unit) { return fromKelvin(T, unitOf(unitNamed(unit))); },

@@ -51,7 +51,9 @@ def fluids() -> list[Fluid]:
     return list(_FLUIDS)
 
 
-def table(fluids: str | Iterable[str], temperatures, unit: str = "K") -> pandas.DataFrame:
+def table(
+    fluids: str | Iterable[str], temperatures, unit: str = "K", units=None
+) -> pandas.DataFrame:
     """A table of the eight properties, as ``calvoro-table --format csv --exact`` writes it.
 
     Parameters
@@ -62,6 +64,9 @@ def table(fluids: str | Iterable[str], temperatures, unit: str = "K") -> pandas.
         The temperatures of every fluid's rows, in the unit `unit`; an array is read flat.
     unit : str
         "K", "C", "F" or "R", or the full name, in any letter case.
+    units : None, str or dict
+        The output units, as properties() takes them: "us", {"mu": "mPa*s"}; SI by default.
+        The headings name them.
 
     Returns
     -------
@@ -95,9 +100,11 @@ def table(fluids: str | Iterable[str], temperatures, unit: str = "K") -> pandas.
         names = list(fluids)
     given = np.ravel(np.asarray(temperatures))
     # Every fluid is computed before the table is built, so a refusal leaves nothing behind.
-    results = [(_core.fluid_name(name), properties(name, given, unit)) for name in names]
+    results = [
+        (_core.fluid_name(name), properties(name, given, unit, units=units)) for name in names
+    ]
 
-    headings = _core.table_headings(unit)
+    headings = _core.table_headings(unit, units)
     attributes = ["T"] + [row[0] for row in _core.panel()]
     columns = {
         headings[0]: np.repeat([name for name, _ in results], given.size),

@@ -64,7 +64,7 @@ def parser() -> Parser:
         description=DESCRIPTION,
         epilog=EPILOG,
         usage="%(prog)s FLUIDS PROPERTIES [--from A --to B (--step S | --points N)] "
-        "[--unit c|f|k|r] [--log-y] -o FILE",
+        "[--unit c|f|k|r] [--log-y] [--output-units SPEC] -o FILE",
         formatter_class=Formatter,
     )
     p.add_argument("fluids", metavar="FLUIDS", help="fluid, or several separated by commas, or all")
@@ -78,6 +78,8 @@ def parser() -> Parser:
     p.add_argument("-u", "--unit", default="k", help="celsius (c), fahrenheit (f), kelvin (k, "
                    "the default) or rankine (r)")
     p.add_argument("--log-y", action="store_true", help="a logarithmic y axis")
+    p.add_argument("--output-units", metavar="SPEC", help="units of the axes, as calvoro-table "
+                   "takes them: si (the default), engineering, us, or pairs such as mu=mPa*s")
     p.add_argument("-o", "--output", metavar="FILE", required=True, help="the file to write")
     p.add_argument("--version", action="version", version=f"{PROGRAM} {_core.__version__}")
     return p
@@ -146,8 +148,9 @@ def run(argv) -> int:
     names = _plotting.property_names(args.properties)
     fluids = _plotting.fluid_names(args.fluids)
     temperatures = range_points(args)
+    _core.output_units(args.output_units)  # a bad unit is a usage error, before any point
     try:
-        drawn = _plotting.lines(fluids, temperatures, unit)
+        drawn = _plotting.lines(fluids, temperatures, unit, args.output_units)
     except ValueError as refused:
         print(f"{PROGRAM}: {refused}", file=sys.stderr)
         return 1
@@ -159,7 +162,7 @@ def run(argv) -> int:
 
     matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text, to search and to edit
     axes = _plotting.new_axes(len(names), Figure)
-    _plotting.draw(axes, drawn, names, unit, args.log_y)
+    _plotting.draw(axes, drawn, names, unit, args.log_y, args.output_units)
     try:
         write(axes[0].figure, args.output, form)
     except OSError as error:

@@ -42,14 +42,17 @@ def property_names(properties: str | Sequence[str]) -> list[str]:
     return names
 
 
-def axis_label(name: str) -> str:
-    """What the y axis of a property says: "Dynamic viscosity μ (kg/(m·s))"."""
+def axis_label(name: str, units=None) -> str:
+    """What the y axis of a property says: "Dynamic viscosity μ (kg/(m·s))", or with the unit
+    of `units` as given."""
     _, _, title, symbol, unit = _PANEL[name]
-    return f"{title} {symbol} ({unit})"
+    given = {q: (text, converted) for q, text, converted in _core.output_units(units)}[name]
+    return f"{title} {symbol} ({given[0] if given[1] else unit})"
 
 
-def temperature_label(unit: str) -> str:
-    return f"Temperature ({_core.unit_symbol(unit)})"
+def temperature_label(unit: str, units=None) -> str:
+    text, converted = _core.output_units(units)[0][1:]
+    return f"Temperature ({text if converted else _core.unit_symbol(unit)})"
 
 
 def default_points(fluid: str, unit: str) -> np.ndarray:
@@ -61,17 +64,19 @@ def default_points(fluid: str, unit: str) -> np.ndarray:
     return np.linspace(ends[0], ends[1], DEFAULT_POINTS)
 
 
-def lines(fluids, temperatures=None, unit="K"):
-    """For each fluid its name, the temperatures it accepts and their properties; raises
-    ValueError with the window's message for a fluid that accepts none."""
+def lines(fluids, temperatures=None, unit="K", units=None):
+    """For each fluid its name, the temperatures it accepts (in `unit`, or in the T of `units`)
+    and their properties; raises ValueError with the window's message for a fluid that
+    accepts none."""
     _core.unit_name(unit)  # an unknown unit is refused before anything is computed
+    converted_T = _core.output_units(units)[0][2]
     drawn = []
     for fluid in fluid_names(fluids):
         given = default_points(fluid, unit) if temperatures is None else temperatures
         given = np.ravel(np.asarray(given))
         if not given.size:
             raise ValueError("no temperature given")
-        values = _core.properties(fluid, given, unit, out_of_range="nan")
+        values = _core.properties(fluid, given, unit, out_of_range="nan", units=units)
         inside = ~np.isnan(values.rho)
         if not inside.any():
             # The window's message, with the first of the refused temperatures.
@@ -79,16 +84,17 @@ def lines(fluids, temperatures=None, unit="K"):
                 _core.properties(fluid, float(given[0]), unit)
             except ValueError as refused:
                 raise ValueError(f"{fluid}: {refused}") from None
-        drawn.append((fluid, given[inside].astype(np.float64), values, inside))
+        x = values.T if converted_T else given.astype(np.float64)
+        drawn.append((fluid, x[inside], values, inside))
     return drawn
 
 
-def draw(axes, drawn, names, unit, log_y):
+def draw(axes, drawn, names, unit, log_y, units=None):
     for ax, name in zip(axes, names):
         for fluid, T, values, inside in drawn:
             ax.plot(T, getattr(values, name)[inside], label=fluid)
-        ax.set_xlabel(temperature_label(unit))
-        ax.set_ylabel(axis_label(name))
+        ax.set_xlabel(temperature_label(unit, units))
+        ax.set_ylabel(axis_label(name, units))
         if log_y:
             ax.set_yscale("log")
             ax.grid(True, which="minor", alpha=0.15)
@@ -107,7 +113,7 @@ def grid_shape(n: int) -> tuple[int, int]:
     return math.ceil(n / 2), 2
 
 
-def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=False):
+def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=False, units=None):
     """Draws properties of fluids against temperature with matplotlib, one line per fluid.
 
     Parameters
@@ -128,6 +134,9 @@ def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=Fals
         Where to draw: one Axes per property. By default a new figure.
     log_y : bool
         A logarithmic y axis.
+    units : None, str or dict
+        The output units, as properties() takes them; the axes name them as given. With a unit
+        for T, the x axis is T in that unit.
 
     Returns
     -------
@@ -148,7 +157,7 @@ def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=Fals
     >>> calvoro.plot("air", ["rho", "Pr"], numpy.linspace(250, 450, 50))  # doctest: +SKIP
     """
     names = property_names(properties)
-    drawn = lines(fluids, temperatures, unit)
+    drawn = lines(fluids, temperatures, unit, units)
     if ax is None:
         try:
             import matplotlib.pyplot as plt
@@ -162,7 +171,7 @@ def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=Fals
         axes = list(ax) if isinstance(ax, (list, tuple, np.ndarray)) else [ax]
         if len(axes) != len(names):
             raise ValueError(f"ax holds {len(axes)} Axes for {len(names)} properties")
-    draw(axes, drawn, names, unit, log_y)
+    draw(axes, drawn, names, unit, log_y, units)
     return axes[0] if len(names) == 1 and not isinstance(properties, (list, tuple)) else axes
 
 
