@@ -11,7 +11,8 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+# libudunits2-0 is opened only when units other than SI are asked for, so no tool finds it.
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6 libudunits2-0; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -30,6 +31,9 @@ done
 
 out=$("$root/usr/bin/calvoro-table" water 300 --format csv) || fail "calvoro-table exits $?"
 grep -q '^Water,300,300,996.0883367,8.3283397e-4,' <<<"$out" || fail "calvoro-table wrote: $out"
+out=$("$root/usr/bin/calvoro-table" water 300 --format csv --output-units engineering) ||
+  fail "calvoro-table --output-units exits $?"
+grep -q '^Water,300,26.85,996.0883367,0.832834,' <<<"$out" || fail "calvoro-table wrote: $out"
 
 desktop-file-validate "$root/usr/share/applications/org.calvoro.Calvoro.desktop" ||
   fail "desktop entry"
@@ -40,7 +44,7 @@ lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$w
 # The module: Depends computed from its metadata, pandas only recommended, and the same doubles
 # as the table program from the unpacked files, for Debian's interpreter.
 depends=$(dpkg-deb -f "$pydeb" Depends)
-for package in python3-numpy python3-matplotlib python3 libstdc++6; do
+for package in python3-numpy python3-matplotlib python3 libstdc++6 libudunits2-0; do
   grep -q "\b$package\b" <<<"$depends" || fail "python3-calvoro Depends lacks $package: $depends"
 done
 grep -q "\bpython3-pandas\b" <<<"$(dpkg-deb -f "$pydeb" Recommends)" ||
