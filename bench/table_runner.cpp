@@ -1,6 +1,7 @@
 // calvoro-table against its floors, each pair in shuffled order in every round: a table of
 // 100,000 rows against a program that writes as many rows of ten snprintf("%.8g") doubles,
-// and a one-point call against a program that prints one line.
+// a one-point call against a program that prints one line, and a table of 1,000,000 rows in
+// US units against the same table in SI.
 // Usage: table_runner CALVORO_TABLE TABLE_FLOOR HELLO_FLOOR RUNS
 
 #include <algorithm>
@@ -45,5 +46,20 @@ int main(int argc, char** argv) {
   std::printf("  rows per second: %.2f million, floor %.2f million\n", statsOf(rate[0]).median,
               statsOf(rate[1]).median);
   printRatio("calvoro-table, one point: start-up", statsOf(times[2]), statsOf(times[3]), "ms", 1.5);
+
+  // Two seconds a run: fewer rounds.
+  const std::vector<std::vector<std::string>> units = {
+      {table, "air", "--from", "200.5", "--to", "499.5", "--points", "1000000", "--output-units",
+       "us"},
+      {table, "air", "--from", "200.5", "--to", "499.5", "--points", "1000000"},
+  };
+  std::vector<double> unitTimes[2];
+  std::vector<std::size_t> pair = {0, 1};
+  for (int round = 0; round < std::max(5, runs / 3); ++round) {
+    std::shuffle(pair.begin(), pair.end(), shuffle);
+    for (std::size_t i : pair) unitTimes[i].push_back(runProcess(units[i]).milliseconds);
+  }
+  printRatio("calvoro-table, 1e6 rows in US units / in SI", statsOf(unitTimes[0]),
+             statsOf(unitTimes[1]), "ms", 1.1);
   return 0;
 }
