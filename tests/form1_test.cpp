@@ -19,7 +19,9 @@
 #include <memory>
 #include <tuple>
 
+#include "tests/expected_messages.h"
 #include "tests/message_catcher.h"
+#include "ui/layout.h"
 
 namespace {
 
@@ -165,6 +167,26 @@ class Form1Test : public QObject {
     if (auto* combo = qobject_cast<QComboBox*>(w)) QCOMPARE(combo->currentText(), caption);
     if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
     if (auto* frame = qobject_cast<QGroupBox*>(w)) QCOMPARE(frame->title(), caption);
+  }
+
+  // The table above pins what the window must show; this one holds the window to its own
+  // layout table, so a row that the window ignores is found.
+  void theWindowIsItsLayoutTable() {
+    for (const ControlRow& row : kLayout) {
+      QWidget* w = control<QWidget>(row.name);
+      QCOMPARE(w->parentWidget()->objectName(),
+               QString::fromLatin1(row.parent ? row.parent : "Form1"));
+      const QRect g = w->geometry();
+      QCOMPARE(QRect(g.x() * 15, g.y() * 15, g.width() * 15, g.height() * 15),
+               QRect(row.left, row.top, row.width, row.height));
+      if (!row.caption) continue;
+      const QString caption = QString::fromUtf8(row.caption);
+      if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), caption);
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) QCOMPARE(edit->text(), caption);
+      if (auto* combo = qobject_cast<QComboBox*>(w)) QCOMPARE(combo->currentText(), caption);
+      if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
+      if (auto* frame = qobject_cast<QGroupBox*>(w)) QCOMPARE(frame->title(), caption);
+    }
   }
 
   void boxesLieOverTheLabelsTheyCover() {
@@ -365,12 +387,10 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("fluid");
     QTest::addColumn<QString>("message");
     QTest::newRow("air at 600 K") << "600"
-                                  << "Air"
-                                  << "Value is out of range. Should be betwen 200K and 500K.";
+                                  << "Air" << QString::fromStdString(outOfRangeText("200", "500"));
     QTest::newRow("any fluid at 25 K")
         << "25"
-        << "Ethylene Glycol(30%)"
-        << "Value is out of range. Should be betwen 273.16K and 423.16K.";
+        << "Ethylene Glycol(30%)" << QString::fromStdString(outOfRangeText("273.16", "423.16"));
     QTest::newRow("a temperature that is not a number")
         << "abc"
         << "Air"
@@ -429,8 +449,7 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("reaction");  // "results", "nothing" or the message
     const QString notANumber =
         QStringLiteral("Temperature is not a number. Enter a value such as 25 or -40.5.");
-    const QString airRange =
-        QStringLiteral("Value is out of range. Should be betwen 200K and 500K.");
+    const QString airRange = QString::fromStdString(outOfRangeText("200", "500"));
     // Oversized pastes are refused whole: the boxes keep 350, Kelvin and Water.
     QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('1')) << "Kelvin"
                                           << "Air"
@@ -445,14 +464,13 @@ class Form1Test : public QObject {
         << "nothing";
     QTest::newRow("300 characters are kept as typed")
         << QStringLiteral("3") + QString(299, QLatin1Char(' ')) << "Kelvin"
-        << "Water"
-        << QStringLiteral("Value is out of range. Should be betwen 273.16K and 393.16K.");
+        << "Water" << QString::fromStdString(outOfRangeText("273.16", "393.16"));
     QTest::newRow("a megabyte of a fluid name")
         << "350"
         << "Kelvin" << QString(1 << 20, QLatin1Char('A')) << "nothing";
     QTest::newRow("a megabyte of a unit name")
         << "77" << QString(1 << 20, QLatin1Char('C')) << "Water"
-        << QStringLiteral("Value is out of range. Should be betwen 273.16K and 393.16K.");
+        << QString::fromStdString(outOfRangeText("273.16", "393.16"));
     // The text is read as it stands: no trimming of line breaks or no-break spaces.
     QTest::newRow("a line break after the number") << "300\n"
                                                    << "Kelvin"

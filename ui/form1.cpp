@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QValidator>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "calc/fluids.h"
 #include "calc/units.h"
@@ -116,6 +118,25 @@ class LengthLimit : public QValidator {
   qsizetype limit_;
 };
 
+// The control that the layout names. A name that finds none is a fault of the layout table,
+// found at once, with the name, instead of as a null pointer somewhere later.
+template <typename T>
+T* control(const QWidget& form, const char* name) {
+  T* found = form.findChild<T*>(QString::fromUtf8(name));
+  if (found == nullptr) {
+    qFatal("Form1: the layout has no %s named \"%s\"", T::staticMetaObject.className(), name);
+  }
+  return found;
+}
+
+// What the layout table says a control starts with.
+const char* captionOf(const char* name) {
+  for (const ControlRow& c : kLayout) {
+    if (std::string_view(c.name) == name) return c.caption ? c.caption : "";
+  }
+  qFatal("Form1: the layout has no row named \"%s\"", name);
+}
+
 void fill(QComboBox* combo, const QStringList& items, const char* initialText) {
   combo->addItems(items);
   const QString text = QString::fromUtf8(initialText);
@@ -150,39 +171,38 @@ Form1::Form1() : calc_(*this) {
   setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
 
   for (const ControlRow& c : kLayout) {
-    QWidget* parent = c.parent ? findChild<QWidget*>(QString::fromUtf8(c.parent)) : this;
+    QWidget* parent = c.parent ? control<QWidget>(*this, c.parent) : this;
     QWidget* control = makeControl(c, parent);
     control->setObjectName(QString::fromUtf8(c.name));
     control->setGeometry(pixels(c.left), pixels(c.top), pixels(c.width), pixels(c.height));
     if (c.accessibleName) control->setAccessibleName(QString::fromUtf8(c.accessibleName));
   }
 
-  Text1_ = findChild<QLineEdit*>(QStringLiteral("Text1"));
-  Combo1_ = findChild<QComboBox*>(QStringLiteral("Combo1"));
-  Combo2_ = findChild<QComboBox*>(QStringLiteral("Combo2"));
-  Command1_ = findChild<QPushButton*>(QStringLiteral("Command1"));
+  Text1_ = control<QLineEdit>(*this, "Text1");
+  Combo1_ = control<QComboBox>(*this, "Combo1");
+  Combo2_ = control<QComboBox>(*this, "Combo2");
+  Command1_ = control<QPushButton>(*this, "Command1");
   for (std::size_t i = 0; i < results_.size(); ++i) {
-    results_[i] = findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 3));
+    results_[i] = control<QLineEdit>(*this, ("Text" + std::to_string(i + 3)).c_str());
   }
 
   QStringList units;
   for (std::string_view unit : kUnitList) units << qtText(unit);
-  fill(Combo1_, units, "Kelvin");
+  fill(Combo1_, units, captionOf("Combo1"));
   QStringList fluids;
   for (const FluidEntry* entry : kFluidTable) {
     fluids << qtText(entry->text);
   }
-  fill(Combo2_, fluids, "Select the type of fluid");
+  fill(Combo2_, fluids, captionOf("Combo2"));
 
   // Each caption is its box's label, so a screen reader relates the two.
   for (const auto& [label, box] : kCaptions) {
-    findChild<QLabel*>(QString::fromUtf8(label))
-        ->setBuddy(findChild<QWidget*>(QString::fromUtf8(box)));
+    control<QLabel>(*this, label)->setBuddy(control<QWidget>(*this, box));
   }
 
   QWidget* previous = nullptr;
   for (const char* name : kTabOrder) {
-    QWidget* next = findChild<QWidget*>(QString::fromUtf8(name));
+    QWidget* next = control<QWidget>(*this, name);
     if (previous) setTabOrder(previous, next);
     previous = next;
   }

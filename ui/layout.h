@@ -24,6 +24,9 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kClientWidth = 7305;  // twips
 inline constexpr int kClientHeight = 6510;
 
+// The captions and names are the window's own texts, kept exactly as they stand: "Speciefic
+// Heat:", "Conducitivty:" and the units "Kg/m^3", "Kg/m*s" and "J/Kg*K" are spelt so on purpose.
+// Do not correct them.
 // clang-format off
 inline constexpr ControlRow kLayout[] = {
   {"Label1",   ControlKind::Label,   nullptr,  120,  120, 1935,  255, "Temperature:", nullptr},
