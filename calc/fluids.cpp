@@ -350,6 +350,7 @@ std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const do
 }
 
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText) {
+  // "betwen" is the message's own spelling, kept as it stands: do not correct it.
   std::string message = "Value is out of range. Should be betwen ";
   message += lowText;
   message += "K and ";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/calc_state.h"
+#include "tests/expected_messages.h"
 #include "tests/fake_window.h"
 
 namespace {
@@ -107,51 +108,55 @@ TEST_P(RangeTest, AcceptsOnlyTheOpenInterval) {
   }
 }
 
-constexpr const char* kAirRange = "Value is out of range. Should be betwen 200K and 500K.";
-constexpr const char* kWaterRange = "Value is out of range. Should be betwen 273.16K and 393.16K.";
-constexpr const char* kCO2Range = "Value is out of range. Should be betwen 273.16K and 573.16K.";
-constexpr const char* kGasRange = "Value is out of range. Should be betwen 200K and 400K.";
-constexpr const char* kGlycolRange = "Value is out of range. Should be betwen 273.16K and 423.16K.";
+const std::string kAirRange = outOfRangeText("200", "500");
+const std::string kWaterRange = outOfRangeText("273.16", "393.16");
+const std::string kCO2Range = outOfRangeText("273.16", "573.16");
+const std::string kGasRange = outOfRangeText("200", "400");
+const std::string kGlycolRange = outOfRangeText("273.16", "423.16");
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, RangeTest,
     ::testing::Values(
-        RangeCase{"AirAtExactly200K", "200", "Kelvin", "Air", kAirRange},
-        RangeCase{"AirAtExactly500K", "500", "Kelvin", "Air", kAirRange},
+        RangeCase{"AirAtExactly200K", "200", "Kelvin", "Air", kAirRange.c_str()},
+        RangeCase{"AirAtExactly500K", "500", "Kelvin", "Air", kAirRange.c_str()},
         RangeCase{"Air360RankineIsJustInside", "360", "Rankine", "Air", nullptr},
-        RangeCase{"Air900RankineIsJustOutside", "900", "Rankine", "Air", kAirRange},
+        RangeCase{"Air900RankineIsJustOutside", "900", "Rankine", "Air", kAirRange.c_str()},
         RangeCase{"AirAt499K", "499", "Kelvin", "Air", nullptr},
         RangeCase{"AirAt450K", "450", "Kelvin", "Air", nullptr},
-        RangeCase{"WaterAtExactly273_16K", "273.16", "Kelvin", "Water", kWaterRange},
-        RangeCase{"WaterAt0_01CelsiusFallsJustBelow", "0.01", "Celsius", "Water", kWaterRange},
+        RangeCase{"WaterAtExactly273_16K", "273.16", "Kelvin", "Water", kWaterRange.c_str()},
+        RangeCase{"WaterAt0_01CelsiusFallsJustBelow", "0.01", "Celsius", "Water",
+                  kWaterRange.c_str()},
         RangeCase{"WaterAt120Celsius", "120", "Celsius", "Water", nullptr},
-        RangeCase{"WaterAtExactly393_16K", "393.16", "Kelvin", "Water", kWaterRange},
+        RangeCase{"WaterAtExactly393_16K", "393.16", "Kelvin", "Water", kWaterRange.c_str()},
         RangeCase{"CarbonDioxideAt573_15K", "573.15", "Kelvin", "Carbon Dioxide", nullptr},
-        RangeCase{"CarbonDioxideAt573_16K", "573.16", "Kelvin", "Carbon Dioxide", kCO2Range},
-        RangeCase{"ArgonAt450K", "450", "Kelvin", "Argon", kGasRange},
-        RangeCase{"HeliumAt450K", "450", "Kelvin", "Helium", kGasRange},
-        RangeCase{"NitrogenAt450K", "450", "Kelvin", "Nitrogen", kGasRange},
-        RangeCase{"PureGlycolAt250K", "250", "Kelvin", "Ethylene Glycol (pure)", kGlycolRange},
-        RangeCase{"Glycol50At250K", "250", "Kelvin", "Ethylene Glycol(50%)", kGlycolRange},
-        RangeCase{"Glycol30At423_16K", "423.16", "Kelvin", "Ethylene Glycol(30%)", kGlycolRange},
+        RangeCase{"CarbonDioxideAt573_16K", "573.16", "Kelvin", "Carbon Dioxide",
+                  kCO2Range.c_str()},
+        RangeCase{"ArgonAt450K", "450", "Kelvin", "Argon", kGasRange.c_str()},
+        RangeCase{"HeliumAt450K", "450", "Kelvin", "Helium", kGasRange.c_str()},
+        RangeCase{"NitrogenAt450K", "450", "Kelvin", "Nitrogen", kGasRange.c_str()},
+        RangeCase{"PureGlycolAt250K", "250", "Kelvin", "Ethylene Glycol (pure)",
+                  kGlycolRange.c_str()},
+        RangeCase{"Glycol50At250K", "250", "Kelvin", "Ethylene Glycol(50%)", kGlycolRange.c_str()},
+        RangeCase{"Glycol30At423_16K", "423.16", "Kelvin", "Ethylene Glycol(30%)",
+                  kGlycolRange.c_str()},
         RangeCase{"PureGlycolAt300K", "300", "Kelvin", "Ethylene Glycol (pure)", nullptr},
-        RangeCase{"NegativeKelvin", "-300", "Celsius", "Water", kWaterRange},
+        RangeCase{"NegativeKelvin", "-300", "Celsius", "Water", kWaterRange.c_str()},
         // T^2.5 and T^2 overflow here; the range test refuses before anything reads them.
-        RangeCase{"HugeKelvin", "1e308", "Kelvin", "Helium", kGasRange},
-        RangeCase{"HugeFahrenheit", "-1e308", "Fahrenheit", "Air", kAirRange}),
+        RangeCase{"HugeKelvin", "1e308", "Kelvin", "Helium", kGasRange.c_str()},
+        RangeCase{"HugeFahrenheit", "-1e308", "Fahrenheit", "Air", kAirRange.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComputeTest, EachListEntrySelectsItsOwnFluid) {
   const std::pair<const char*, const char*> entries[] = {
-      {"Air", kAirRange},
-      {"Water", kWaterRange},
-      {"Carbon Dioxide", kCO2Range},
-      {"Argon", kGasRange},
-      {"Helium", kGasRange},
-      {"Nitrogen", kGasRange},
-      {"Ethylene Glycol (pure)", kGlycolRange},
-      {"Ethylene Glycol(50%)", kGlycolRange},
-      {"Ethylene Glycol(30%)", kGlycolRange},
+      {"Air", kAirRange.c_str()},
+      {"Water", kWaterRange.c_str()},
+      {"Carbon Dioxide", kCO2Range.c_str()},
+      {"Argon", kGasRange.c_str()},
+      {"Helium", kGasRange.c_str()},
+      {"Nitrogen", kGasRange.c_str()},
+      {"Ethylene Glycol (pure)", kGlycolRange.c_str()},
+      {"Ethylene Glycol(50%)", kGlycolRange.c_str()},
+      {"Ethylene Glycol(30%)", kGlycolRange.c_str()},
   };
   for (const auto& [fluid, message] : entries) {
     run("25", "Kelvin", fluid);

@@ -13,6 +13,7 @@
 #include "calc/names.h"
 #include "cli/table_program.h"
 #include "present/simplify.h"
+#include "tests/expected_messages.h"
 #include "tests/fake_window.h"
 
 namespace {
@@ -273,30 +274,29 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {"280", "290", "300", "310", "320", "330", "340", "350", "360", "370", "380", "390"}},
         ArgumentCase{"Rankine", {"air", "360", "-u", "rankine"}, 0, "", {"360"}},
-        ArgumentCase{"OutOfRange",
-                     {"water", "20", "200", "-u", "c"},
-                     kRefused,
-                     "calvoro-table: Water at \"200\" Celsius: Value is out of range. Should be "
-                     "betwen 273.16K and 393.16K.\n",
-                     {}},
+        ArgumentCase{
+            "OutOfRange",
+            {"water", "20", "200", "-u", "c"},
+            kRefused,
+            "calvoro-table: Water at \"200\" Celsius: " + outOfRangeText("273.16", "393.16") + "\n",
+            {}},
         ArgumentCase{"OnTheBound",
                      {"glycol30", "423.16"},
                      kRefused,
-                     "calvoro-table: Ethylene Glycol(30%) at \"423.16\" Kelvin: Value is out of "
-                     "range. Should be betwen 273.16K and 423.16K.\n",
+                     "calvoro-table: Ethylene Glycol(30%) at \"423.16\" Kelvin: " +
+                         outOfRangeText("273.16", "423.16") + "\n",
                      {}},
         ArgumentCase{"RangeWhoseEndIsOutside",
                      {"air", "--from", "300", "--to", "500", "--step", "10"},
                      kRefused,
-                     "calvoro-table: Air at \"500\" Kelvin: Value is out of range. Should be "
-                     "betwen 200K and 500K.\n",
+                     "calvoro-table: Air at \"500\" Kelvin: " + outOfRangeText("200", "500") + "\n",
                      {}},
-        ArgumentCase{"OneFluidOfSeveralRefuses",
-                     {"air,helium", "450"},
-                     kRefused,
-                     "calvoro-table: Helium at \"450\" Kelvin: Value is out of range. Should be "
-                     "betwen 200K and 400K.\n",
-                     {}},
+        ArgumentCase{
+            "OneFluidOfSeveralRefuses",
+            {"air,helium", "450"},
+            kRefused,
+            "calvoro-table: Helium at \"450\" Kelvin: " + outOfRangeText("200", "400") + "\n",
+            {}},
         ArgumentCase{"NotANumber",
                      {"water", "300", "1,5"},
                      kRefused,

@@ -103,6 +103,11 @@ TO_KELVIN = {
     "Kelvin": lambda v: v,
 }
 
+def out_of_range(low, high):
+    """The window's out-of-range message, misspelt "betwen" as the program shows it."""
+    return f"Value is out of range. Should be betwen {low}K and {high}K."
+
+
 # The open interval of each fluid, in kelvin.
 INTERVALS = {
     "Air": (200.0, 500.0),

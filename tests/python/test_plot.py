@@ -14,6 +14,9 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 import calvoro  # noqa: E402
+from reference_values import out_of_range  # noqa: E402
+
+WATER_REFUSED = out_of_range("273.16", "393.16")
 
 PLOT = pathlib.Path(os.environ.get("CALVORO_PLOT", pathlib.Path(__file__).parents[2] / "build" / "calvoro-plot"))
 
@@ -81,7 +84,7 @@ def test_draws_into_the_callers_axes():
 @pytest.mark.parametrize(
     "args, kwargs, message",
     [
-        (("water", "mu", [250, 400]), {}, "Water: Value is out of range. Should be betwen 273.16K and 393.16K. Refused: 250 Kelvin."),
+        (("water", "mu", [250, 400]), {}, f"Water: {WATER_REFUSED} Refused: 250 Kelvin."),
         (("water", "viscosity"), {}, "unknown property 'viscosity'"),
         (("steam", "mu"), {}, "unknown fluid 'steam'"),
         (("water", "mu"), {"unit": "X"}, "unknown unit 'X'"),
@@ -144,7 +147,7 @@ def current_umask():
         (["water", "mu", "--from", "280", "--to", "300", "--step", "0", "-o", "x.png"], 2, "--step: '0' is not positive"),
         (["water", "mu", "--from", "0", "--to", "1", "--step", "1e-9", "-o", "x.png"], 2, "more than 1000000"),
         (["water,air", "mu", "--from", "400", "--to", "450", "--step", "10", "-o", "x.png"], 1,
-         "Water: Value is out of range. Should be betwen 273.16K and 393.16K. Refused: 400 Kelvin."),
+         f"Water: {WATER_REFUSED} Refused: 400 Kelvin."),
         (["water", "mu", "-o", "missing/x.png"], 3, "cannot write 'missing/x.png': No such file or directory"),
         (["water", "mu", "-o", "."], 2, "does not end in"),
         (["water", "mu", "-o", "folder.png"], 3, "cannot write 'folder.png'"),

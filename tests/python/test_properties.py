@@ -11,6 +11,7 @@ import numpy as np
 import pytest
 
 import calvoro
+from reference_values import out_of_range
 
 SHORT_NAMES = {
     "Air": "air",
@@ -24,7 +25,7 @@ SHORT_NAMES = {
     "Ethylene Glycol(30%)": "glycol30",
 }
 ATTRIBUTES = ["T", "rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"]
-WATER_REFUSED = "Value is out of range. Should be betwen 273.16K and 393.16K."
+WATER_REFUSED = out_of_range("273.16", "393.16")
 
 
 def bits(values):
