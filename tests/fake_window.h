@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "calc/window_ops.h"
-#include "ui/form_load.h"
 
 // Stands in for the window: holds the three inputs, records every write to a result box and
 // every message, in the order they happened.
-struct FakeWindow : WindowOps, WindowPlacement {
+struct FakeWindow : WindowOps {
   std::string temperature = "25";
   std::string unit = "Kelvin";
   std::string fluid = "Select the type of fluid";
@@ -17,10 +16,6 @@ struct FakeWindow : WindowOps, WindowPlacement {
   std::array<std::string, 8> results;  // Text3 .. Text10
   std::vector<std::string> events;     // "Text3=..." for a write, "message: ..." for a message
   std::vector<std::string> messages;
-
-  TwipsSize screen;
-  TwipsSize outer;
-  std::vector<std::string> moves;  // "left=..." and "top=..." in the order they came
 
   std::string text(InputBox box) const override {
     switch (box) {
@@ -42,10 +37,6 @@ struct FakeWindow : WindowOps, WindowPlacement {
     messages.push_back(message);
     events.push_back("message: " + message);
   }
-  TwipsSize screenSize() const override { return screen; }
-  TwipsSize outerSize() const override { return outer; }
-  void moveLeft(long long twips) override { moves.push_back("left=" + std::to_string(twips)); }
-  void moveTop(long long twips) override { moves.push_back("top=" + std::to_string(twips)); }
 
   void enter(std::string t, std::string u, std::string f) {
     temperature = std::move(t);

@@ -2,9 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fake_window.h"
+#include <string>
+#include <vector>
+
+#include "ui/form_load.h"
 
 namespace {
+
+// Stands in for the window: a screen and an outer size, and every move in the order it came.
+struct FakePlacement : WindowPlacement {
+  TwipsSize screen;
+  TwipsSize outer;
+  std::vector<std::string> moves;  // "left=..." and "top=..."
+
+  TwipsSize screenSize() const override { return screen; }
+  TwipsSize outerSize() const override { return outer; }
+  void moveLeft(long long twips) override { moves.push_back("left=" + std::to_string(twips)); }
+  void moveTop(long long twips) override { moves.push_back("top=" + std::to_string(twips)); }
+};
 
 struct Centring {
   const char* name;
@@ -31,7 +46,7 @@ TEST(FormLoad, CentresInWholeTwipsLeftEdgeFirst) {
        "top=-1255"},
   };
   for (const Centring& c : cases) {
-    FakeWindow window;
+    FakePlacement window;
     window.screen = c.screen;
     window.outer = c.outer;
     Form_Load(window);
