@@ -155,11 +155,8 @@ TEST(TableRows, AreTheWindowsTextsAndExactDoubles) {
       {"Ethylene Glycol(30%)", "c", "Celsius", "+.5"},
   };
   for (const Case& c : cases) {
-    FakeWindow window;
-    window.enter(c.temperature, c.windowUnit, c.fluid);
-    Calculation calc(window);
-    calc.Command1_Click();
-    ASSERT_TRUE(window.messages.empty()) << c.fluid;
+    const Press p = press(c.temperature, c.windowUnit, c.fluid);
+    ASSERT_TRUE(p.window.messages.empty()) << c.fluid;
 
     const auto shown =
         split(lines(table({c.fluid, c.temperature, "-u", c.unit, "-f", "csv"}).out)[1], ',');
@@ -168,14 +165,14 @@ TEST(TableRows, AreTheWindowsTextsAndExactDoubles) {
     ASSERT_EQ(shown.size(), 11u) << c.fluid;
     ASSERT_EQ(exact.size(), 11u) << c.fluid;
     EXPECT_EQ(shown[0], c.fluid);
-    const CalcState& s = calc.state();
+    const CalcState& s = p.state;
     const double values[] = {s.T, s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
     for (std::size_t i = 0; i < 9; ++i) {
       double read = 0;
       std::from_chars(exact[2 + i].data(), exact[2 + i].data() + exact[2 + i].size(), read);
       EXPECT_EQ(read, values[i]) << c.fluid << ", column " << 2 + i;
       if (i > 0) {
-        EXPECT_EQ(shown[2 + i], window.results[i - 1]) << c.fluid << ", column " << 2 + i;
+        EXPECT_EQ(shown[2 + i], p.window.results[i - 1]) << c.fluid << ", column " << 2 + i;
       }
     }
   }

@@ -29,7 +29,8 @@ while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((f
 refused() {  # NAME, then the environment changes as for env(1)
   local name=$1
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$program" >"$work/out" 2>"$work/err"
+  timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$program" \
+    >"$work/out" 2>"$work/err"
   local status=$?
   local lines
   lines=$(wc -l <"$work/err")
@@ -41,34 +42,51 @@ refused "a display that does not answer" DISPLAY=":$free"
 refused "a display name that is no display" "DISPLAY=not a display"
 refused "a Wayland display that does not answer" WAYLAND_DISPLAY=nothing-here
 refused "a platform plugin that does not exist" QT_QPA_PLATFORM=no-such-platform
-grep -qF "\":$free\" does not answer" <(env -u WAYLAND_DISPLAY DISPLAY=":$free" "$program" 2>&1)
+grep -qF "\":$free\" does not answer" \
+  <(timeout 20 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$free" "$program" 2>&1)
 check "the line names the display" $? "no display named"
 
-# A named platform is honoured without any display: the window runs until it is ended.
-runs() {  # NAME, then the environment and arguments
-  local name=$1
-  shift
-  timeout 2 env -u DISPLAY -u WAYLAND_DISPLAY "$@" >"$work/out" 2>"$work/err"
+# A named platform is honoured without any display: a window opens and the program runs
+# until it is ended. SHOWN is a check that the window really opened.
+runs() {  # NAME SHOWN, then the environment and arguments
+  local name=$1 shown=$2
+  shift 2
+  timeout 4 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$work/out" 2>"$work/err" &
+  local pid=$! opened=no
+  for _ in $(seq 60); do "$shown" && { opened=yes; break; }; sleep 0.05; done
+  wait "$pid"
   local status=$?
-  [ "$status" -eq 124 ]
-  check "$name" $? "status $status: $(cat "$work/err")"
+  [ "$status" -eq 124 ] && [ "$opened" = yes ]
+  check "$name" $? "status $status, a window opened: $opened: $(cat "$work/err")"
 }
-runs "-platform offscreen" "$program" -platform offscreen
-runs "QT_QPA_PLATFORM=offscreen" QT_QPA_PLATFORM=offscreen "$program"
+# Offscreen nothing outside the program sees a window; Qt says when it makes the backing store
+# that a shown window paints into.
+painted() { grep -q '^qt.qpa.backingstore' "$work/err"; }
+runs "-platform offscreen" painted QT_LOGGING_RULES=qt.qpa.backingstore=true \
+  "$program" -platform offscreen
+runs "QT_QPA_PLATFORM=offscreen" painted QT_LOGGING_RULES=qt.qpa.backingstore=true \
+  QT_QPA_PLATFORM=offscreen "$program"
 
 # A Wayland session without X: a headless compositor of our own.
-weston --backend=headless-backend.so --socket=calvoro-test --idle-time=0 >"$work/weston.log" 2>&1 &
+# --debug lets weston-debug print the compositor's scene: which windows it shows.
+weston --backend=headless-backend.so --socket=calvoro-test --idle-time=0 --debug \
+  >"$work/weston.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/calvoro-test" ] && break; sleep 0.05; done
 if [ -S "$XDG_RUNTIME_DIR/calvoro-test" ]; then
-  runs "on Wayland" WAYLAND_DISPLAY=calvoro-test "$program"
+  on_weston() {
+    WAYLAND_DISPLAY=calvoro-test timeout 5 weston-debug scene-graph 2>/dev/null |
+      grep -q "top-level window 'Calvoro'"
+  }
+  runs "on Wayland" on_weston WAYLAND_DISPLAY=calvoro-test "$program"
   [ ! -s "$work/err" ]
   check "on Wayland, in silence" $? "$(cat "$work/err")"
   # The window's own tests, natively on Wayland: it opens, takes typing and computes. Qt 6.4
   # dereferences a missing text-input seat, which a headless compositor lacks, unless an input
   # method is named. Under the sanitizers, leaks are looked for under X: the Wayland client
   # library and a graphics module it loads keep a few allocations to the end.
-  env -u DISPLAY WAYLAND_DISPLAY=calvoro-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose \
+  timeout 100 env -u DISPLAY WAYLAND_DISPLAY=calvoro-test QT_QPA_PLATFORM=wayland \
+    QT_IM_MODULE=compose \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     QTEST_FUNCTION_TIMEOUT=30000 "$window_tests" computeFillsTheEightBoxes \
     keysOnTheFocusedComputeButton aRefusalShowsItsMessageAndKeepsTheResults >"$work/wayland" 2>&1

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_state.h"
 #include "calc/window_ops.h"
 
 // Stands in for the window: holds the three inputs, records every write to a result box and
@@ -44,3 +45,19 @@ struct FakeWindow : WindowOps {
     fluid = std::move(f);
   }
 };
+
+// One press of Compute on a window that shows these three texts: what the window shows
+// afterwards, and the working record.
+struct Press {
+  FakeWindow window;
+  CalcState state;
+};
+
+inline Press press(std::string temperature, std::string unit, std::string fluid) {
+  Press p;
+  p.window.enter(std::move(temperature), std::move(unit), std::move(fluid));
+  Calculation calc(p.window);
+  calc.Command1_Click();
+  p.state = calc.state();
+  return p;
+}

@@ -30,12 +30,9 @@ Properties propertiesOf(const CalcState& s) {
 const char* const kNames[] = {"rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"};
 
 Properties evaluate(const std::string& fluid, const std::string& kelvin) {
-  FakeWindow window;
-  window.enter(kelvin, "Kelvin", fluid);
-  Calculation calc(window);
-  calc.Command1_Click();
-  EXPECT_TRUE(window.messages.empty()) << fluid << " at " << kelvin << " K was refused";
-  return propertiesOf(calc.state());
+  const Press p = press(kelvin, "Kelvin", fluid);
+  EXPECT_TRUE(p.window.messages.empty()) << fluid << " at " << kelvin << " K was refused";
+  return propertiesOf(p.state);
 }
 
 struct FluidCase {
@@ -169,22 +166,15 @@ const ShownCase kShownCases[] = {
 
 TEST(Fluids, ShowTheTextsOfTheWrittenSteps) {
   for (const ShownCase& c : kShownCases) {
-    FakeWindow window;
-    window.enter(c.kelvin, "Kelvin", c.fluid);
-    Calculation calc(window);
-    calc.Command1_Click();
-    EXPECT_EQ(calc.state().T2, c.T2) << c.fluid << " at " << c.kelvin << " K";
-    EXPECT_EQ(window.results[c.box], c.shown) << c.fluid << " at " << c.kelvin << " K";
+    const Press p = press(c.kelvin, "Kelvin", c.fluid);
+    EXPECT_EQ(p.state.T2, c.T2) << c.fluid << " at " << c.kelvin << " K";
+    EXPECT_EQ(p.window.results[c.box], c.shown) << c.fluid << " at " << c.kelvin << " K";
   }
 }
 
 TEST(Fluids, HeliumHasOneSpecificHeatOverItsInterval) {
   for (const char* kelvin : {"200.5", "300", "399.5"}) {
-    FakeWindow window;
-    window.enter(kelvin, "Kelvin", "Helium");
-    Calculation calc(window);
-    calc.Command1_Click();
-    EXPECT_EQ(calc.state().cp, 5193.1) << kelvin;
+    EXPECT_EQ(press(kelvin, "Kelvin", "Helium").state.cp, 5193.1) << kelvin;
   }
 }
 
@@ -221,18 +211,15 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
       for (std::size_t j = 0; j < n; ++j) {
         char text[32];
         *std::to_chars(text, text + sizeof text - 1, v[j]).ptr = '\0';
-        FakeWindow window;
-        window.enter(text, unitText, std::string(fluid->text));
-        Calculation calc(window);
-        calc.Command1_Click();
+        const Press p = press(text, unitText, std::string(fluid->text));
         const std::string where = std::string(fluid->text) + " at " + text + " " + unitText;
-        refused[j] = !window.messages.empty();
+        refused[j] = !p.window.messages.empty();
         if (refused[j]) {
           EXPECT_TRUE(std::isnan(rho[j]) && std::isnan(beta[j])) << where;
         } else {
-          EXPECT_EQ(T[j], calc.state().T) << where;
-          EXPECT_EQ(rho[j], calc.state().rho) << where;
-          EXPECT_EQ(beta[j], calc.state().beta) << where;
+          EXPECT_EQ(T[j], p.state.T) << where;
+          EXPECT_EQ(rho[j], p.state.rho) << where;
+          EXPECT_EQ(beta[j], p.state.beta) << where;
         }
       }
       // From the first accepted point on, Stop finds the first beyond the high end.

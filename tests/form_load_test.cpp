@@ -1,11 +1,11 @@
 // Centring at load, in whole twips, without a screen.
 
+#include "ui/form_load.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ui/form_load.h"
 
 namespace {
 

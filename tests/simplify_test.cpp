@@ -19,6 +19,7 @@
 #include "calc/calc_state.h"
 #include "present/decimal.h"
 #include "tests/fake_window.h"
+#include "tests/german_locale.h"
 #include "tests/readback.h"
 
 namespace {
@@ -110,8 +111,8 @@ TEST(Simplify, ValuesNoFluidProducesHaveDefinedTexts) {
 
 // A Qt program runs under the user's locale; under German rules printf writes a decimal comma.
 TEST(Simplify, WritesAPointUnderAnyLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  const GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 2.5);
   EXPECT_STREQ(probe, "2,5") << "the locale is not in force, so this test proves nothing";
@@ -119,7 +120,6 @@ TEST(Simplify, WritesAPointUnderAnyLocale) {
   EXPECT_EQ(simplify(state, 12.5), "12.5");
   EXPECT_EQ(simplify(state, 1234.56775), "1.2345678e3");
   EXPECT_EQ(defaultText(273.16), "273.16");
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 // Any double at all: the text reads back near its value.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/german_locale.h"
+
 namespace {
 
 struct Reading {
@@ -99,14 +101,13 @@ TEST(TemperatureText, RejectsEverythingElse) {
 // A Qt program sets the C library's locale from the environment; under German rules strtod
 // and printf use a decimal comma. The reading must not follow them.
 TEST(TemperatureText, IgnoresTheLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  const GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 2.5);
   EXPECT_STREQ(probe, "2,5") << "the locale is not in force, so this test proves nothing";
   EXPECT_EQ(readTemperature("25.5"), 25.5);
   EXPECT_FALSE(readTemperature("25,5").has_value());
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace
