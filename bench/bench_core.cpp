@@ -18,6 +18,8 @@
 #include "calc/window_ops.h"
 #include "present/simplify.h"
 
+using namespace calvoro;
+
 namespace {
 
 // Holds the three inputs and stores the eight texts, and does nothing else.

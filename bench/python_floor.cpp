@@ -15,6 +15,8 @@
 #include "calc/fluids.h"
 #include "calc/names.h"
 
+using namespace calvoro;
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FILE [REPETITIONS]\n", argv[0]);

@@ -22,6 +22,8 @@
 
 #include "ui/form1.h"
 
+using namespace calvoro;
+
 namespace {
 
 class FirstPaint : public QObject {

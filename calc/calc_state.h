@@ -17,6 +17,8 @@
 
 #include "calc/window_ops.h"
 
+namespace calvoro {
+
 struct CalcState {
   std::string mantissaText;  // the formatter's working texts
   std::string exponentText;
@@ -68,3 +70,5 @@ class Calculation {
   CalcState state_;
   WindowOps& window_;
 };
+
+}  // namespace calvoro

@@ -8,6 +8,8 @@
 #include "calc/temperature_text.h"
 #include "calc/units.h"
 
+namespace calvoro {
+
 TemperatureUnit unitOf(std::string_view unitText) {
   if (unitText == kCelsius) return TemperatureUnit::Celsius;
   if (unitText == kFahrenheit) return TemperatureUnit::Fahrenheit;
@@ -43,3 +45,5 @@ void Calculation::Command1_Click() {
     }
   }
 }
+
+}  // namespace calvoro

@@ -12,6 +12,8 @@
 
 #include "calc/calc_state.h"
 
+namespace calvoro {
+
 struct FluidEntry;
 
 enum class TemperatureUnit { Celsius, Fahrenheit, Rankine, Kelvin };
@@ -93,3 +95,5 @@ std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const do
 
 // What the window says when a fluid refuses T; "betwen" is the message's own spelling.
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText);
+
+}  // namespace calvoro

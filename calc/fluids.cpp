@@ -11,6 +11,8 @@
 
 #include "calc/evaluate.h"
 
+namespace calvoro {
+
 // Each correlation is evaluated exactly as written: left to right, one rounding per operation,
 // no Horner form, no folded constants. The build keeps the compiler from fusing a * b + c.
 // Water's specific heat shows why: its terms reach 5e7 and cancel to about 4e3.
@@ -370,3 +372,5 @@ void Calculation::evaluate(const FluidEntry& fluid) {
   evaluateProperties(fluid, s);
   kasagutan();
 }
+
+}  // namespace calvoro

@@ -8,6 +8,8 @@
 
 #include "calc/calc_state.h"
 
+namespace calvoro {
+
 // A closed form over the fields of the working record.
 using Correlation = double (*)(const CalcState&);
 
@@ -33,3 +35,5 @@ struct FluidEntry {
 
 // In the order of the dispatch: the first equal text wins.
 extern const std::array<const FluidEntry*, 9> kFluidTable;
+
+}  // namespace calvoro

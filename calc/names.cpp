@@ -10,6 +10,8 @@
 #include "calc/fluids.h"
 #include "calc/units.h"
 
+namespace calvoro {
+
 namespace {
 
 // Insertions, deletions and substitutions that turn a into b.
@@ -86,3 +88,5 @@ std::optional<std::string_view> findUnit(std::string_view name) {
   }
   return std::nullopt;
 }
+
+}  // namespace calvoro

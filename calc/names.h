@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace calvoro {
+
 struct FluidEntry;
 
 // Names on the command line compare in any letter case: ASCII letters are lowered.
@@ -29,3 +31,5 @@ std::optional<std::string_view> closestFluidName(std::string_view name);
 
 // The window's unit text named by its letter (c, f, k, r) or its full name, in any letter case.
 std::optional<std::string_view> findUnit(std::string_view name);
+
+}  // namespace calvoro

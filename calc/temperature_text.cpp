@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <system_error>
 
+namespace calvoro {
+
 namespace {
 
 bool isDigit(char c) {
@@ -91,3 +93,5 @@ std::optional<double> readTemperature(std::string_view text) {
   if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
 }
+
+}  // namespace calvoro

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace calvoro {
+
 // Reads a temperature as the user typed it: blanks and tabs around it are ignored, the rest
 // must be an optional sign, digits with an optional point (".5" and "5." both count) and an
 // optional exponent. The point is always the decimal separator, whatever the locale. A value
@@ -16,3 +18,5 @@ inline constexpr std::string_view kNotANumberMessage =
 
 // The text without the blanks and tabs around it, which readTemperature ignores.
 std::string_view trimBlanks(std::string_view text);
+
+}  // namespace calvoro

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace calvoro {
+
 // What the calculation needs from its front end, and nothing more, so that the core builds and
 // runs without a toolkit. The Qt window implements it, calvoro-table implements it for one
 // table row, and the tests implement it with a fake.
@@ -23,3 +25,5 @@ class WindowOps {
  protected:
   ~WindowOps() = default;
 };
+
+}  // namespace calvoro

@@ -3,6 +3,8 @@
 
 #include "cli/table_program.h"
 
+using namespace calvoro;
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {

@@ -5,6 +5,8 @@
 #include "calc/fluids.h"
 #include "present/decimal.h"
 
+namespace calvoro {
+
 namespace {
 
 // How far a range may miss its end and still end on it, in steps: far above the rounding of a
@@ -12,7 +14,7 @@ namespace {
 constexpr double kEndTolerance = 1e-9;
 
 std::string tooMany(double count) {
-  return "the range has " + defaultText(std::floor(count)) + " points, more than the " +
+  return "the range has " + fifteenDigitText(std::floor(count)) + " points, more than the " +
          std::to_string(kMaxRows) + " rows a table may have";
 }
 
@@ -24,9 +26,9 @@ std::uint64_t Points::size() const {
 
 std::string Points::text(std::uint64_t i) const {
   if (!isRange_) return listed_[i];
-  if (range_.lastIsTo && i + 1 == range_.count) return defaultText(range_.to);
+  if (range_.lastIsTo && i + 1 == range_.count) return fifteenDigitText(range_.to);
   // Each point from its index, never by adding the step again and again.
-  return defaultText(range_.from + static_cast<double>(i) * range_.step);
+  return fifteenDigitText(range_.from + static_cast<double>(i) * range_.step);
 }
 
 std::variant<Range, std::string> rangeByStep(double from, double to, double step) {
@@ -60,3 +62,5 @@ Range defaultRange(const FluidEntry& fluid) {
                .lastIsTo = false,
                .to = last * 10};
 }
+
+}  // namespace calvoro

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+namespace calvoro {
+
 struct FluidEntry;
 
 // A table has at most this many rows, all fluids together.
@@ -46,3 +48,5 @@ std::variant<Range, std::string> rangeByStep(double from, double to, double step
 std::variant<Range, std::string> rangeByPoints(double from, double to, std::uint64_t count);
 // Every whole multiple of 10 K strictly inside the fluid's open interval.
 Range defaultRange(const FluidEntry& fluid);
+
+}  // namespace calvoro

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "cli/table_row.h"
 #include "cli/table_writer.h"
 #include "units/output_units.h"
+
+namespace calvoro {
 
 #ifndef CALVORO_VERSION
 #define CALVORO_VERSION "unknown"
@@ -206,8 +209,13 @@ void listFluids(std::ostream& out) {
   }
 }
 
-std::variant<Request, Failure, int> parse(int argc, const char* const* argv, std::ostream& out,
-                                          std::ostream& err) {
+// --help, --version and --list are answered at once: the program ends with this code.
+struct ExitNow {
+  int code;
+};
+
+std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv, std::ostream& out,
+                                              std::ostream& err) {
   Request r;
   bool list = false;
   CLI::App app{
@@ -223,9 +231,12 @@ std::variant<Request, Failure, int> parse(int argc, const char* const* argv, std
   app.add_option("--step", r.step, "Step of a range");
   app.add_option("--points", r.points, "Number of points of a range, both ends included")
       ->check(CLI::Range(std::uint64_t{2}, kMaxRows));
+  // The one list of formats: CLI11 checks a name against it, in any letter case.
+  const std::map<std::string, Format> formats = {
+      {"text", Format::Text}, {"csv", Format::Csv}, {"tsv", Format::Tsv}, {"json", Format::Json}};
   std::string format = "text";
   app.add_option("-f,--format", format, "text (aligned, the default), csv, tsv or json")
-      ->check(CLI::IsMember({"text", "csv", "tsv", "json"}, CLI::ignore_case).description(""))
+      ->check(CLI::IsMember(formats, CLI::ignore_case).description(""))
       ->type_name("FORMAT");
   app.add_flag("--exact", r.exact, "Shortest round-trip decimals instead of the window's texts");
   app.add_option("--output-units", r.outputUnits,
@@ -239,22 +250,18 @@ std::variant<Request, Failure, int> parse(int argc, const char* const* argv, std
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e, out, err);
+    return ExitNow{app.exit(e, out, err)};
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e, out, err);
+    return ExitNow{app.exit(e, out, err)};
   } catch (const CLI::ParseError& e) {
     return usage(e.what());
   }
   if (list) {
     listFluids(out);
-    return int{kSuccess};
+    return ExitNow{kSuccess};
   }
   if (r.fluids.empty()) return usage("no fluid given");
-  const std::string lower = lowerCase(format);
-  r.format = lower == "csv"    ? Format::Csv
-             : lower == "tsv"  ? Format::Tsv
-             : lower == "json" ? Format::Json
-                               : Format::Text;
+  r.format = formats.at(lowerCase(format));
   return r;
 }
 
@@ -268,7 +275,7 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
 
   auto parsed = parse(argc, argv, out, err);
   if (auto* f = std::get_if<Failure>(&parsed)) return fail(*f);
-  if (auto* code = std::get_if<int>(&parsed)) return *code;
+  if (auto* done = std::get_if<ExitNow>(&parsed)) return done->code;
   const Request& r = std::get<Request>(parsed);
 
   auto fluids = chooseFluids(r.fluids);
@@ -347,3 +354,5 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
   if (!out) return fail({kWriteFailed, "the table could not be written"});
   return kSuccess;
 }
+
+}  // namespace calvoro

@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace calvoro {
+
 // Exit codes, as --help documents them.
 enum ExitCode : int {
   kSuccess = 0,
@@ -15,3 +17,5 @@ enum ExitCode : int {
 };
 
 int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace calvoro

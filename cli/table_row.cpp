@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace calvoro {
+
 std::optional<std::string> TableRow::compute(std::string_view temperature, std::string_view unit,
                                              std::string_view fluid) {
   temperature_ = temperature;
@@ -38,3 +40,5 @@ void TableRow::setText(ResultBox box, const std::string& text) {
 void TableRow::showInformation(const std::string& message) {
   message_ = message;
 }
+
+}  // namespace calvoro

@@ -12,6 +12,8 @@
 #include "calc/calc_state.h"
 #include "calc/window_ops.h"
 
+namespace calvoro {
+
 class TableRow final : public WindowOps {
  public:
   TableRow() = default;
@@ -41,3 +43,5 @@ class TableRow final : public WindowOps {
   std::optional<std::string> message_;
   Calculation calc_{*this};
 };
+
+}  // namespace calvoro

@@ -8,6 +8,8 @@
 #include "present/results_panel.h"
 #include "present/simplify.h"
 
+namespace calvoro {
+
 namespace {
 
 // The widest texts the formatter writes inside the fluids' intervals: a kelvin temperature
@@ -128,3 +130,5 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
 void TableWriter::finish() {
   if (layout_.format == Format::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
 }
+
+}  // namespace calvoro

@@ -11,6 +11,8 @@
 
 #include "units/output_units.h"
 
+namespace calvoro {
+
 enum class Format { Text, Csv, Tsv, Json };
 
 struct TableLayout {
@@ -48,3 +50,5 @@ class TableWriter {
   bool firstRow_ = true;
   CalcState scratch_;  // the formatter's working texts for the kelvin column
 };
+
+}  // namespace calvoro

@@ -19,6 +19,8 @@
 #include "present/simplify.h"
 #include "tests/fake_window.h"
 
+using namespace calvoro;
+
 namespace {
 
 constexpr const char* kUnits[] = {"Celsius", "Fahrenheit", "Kelvin", "Rankine"};

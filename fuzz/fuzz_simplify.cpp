@@ -13,6 +13,8 @@
 #include "present/simplify.h"
 #include "tests/readback.h"
 
+using namespace calvoro;
+
 namespace {
 
 void require(bool holds, const char* invariant, double x, const std::string& text) {

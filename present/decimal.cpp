@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <iterator>
 
+namespace calvoro {
+
 namespace {
 
 // Reads what std::to_chars writes in scientific form, "-d.ddde+xx", whatever the locale.
@@ -138,7 +140,7 @@ std::string plainText(const Decimal& d) {
   return text;
 }
 
-std::string defaultText(double x) {
+std::string fifteenDigitText(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   // A whole number of fewer than 16 digits is its own 15-digit text; the formatter's
@@ -150,3 +152,5 @@ std::string defaultText(double x) {
   }
   return plainText(decimalOf(x, 15));
 }
+
+}  // namespace calvoro

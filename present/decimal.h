@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace calvoro {
+
 struct Decimal {
   bool negative = false;
   // Significant digits, no leading or trailing zeros; none for zero. A double needs at most
@@ -39,4 +41,6 @@ std::string roundedText(double x, DecimalText text, int places);
 
 // The default text form of a number: plain notation with at most 15 significant digits.
 // Not finite: "NaN", "Infinity" or "-Infinity".
-std::string defaultText(double x);
+std::string fifteenDigitText(double x);
+
+}  // namespace calvoro

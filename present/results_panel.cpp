@@ -3,6 +3,8 @@
 #include "calc/evaluate.h"
 #include "present/simplify.h"
 
+namespace calvoro {
+
 void Calculation::kasagutan() {
   // Each box is written before the next value is formatted.
   for (const PanelRow& row : kPanel) window_.setText(row.box, simplify(state_, state_.*row.field));
@@ -39,3 +41,5 @@ std::array<std::string, 11> tableHeadings(std::string_view unitText,
   }
   return headings;
 }
+
+}  // namespace calvoro

@@ -6,6 +6,8 @@
 
 #include "calc/calc_state.h"
 
+namespace calvoro {
+
 // Which property each result box shows, in the order kasagutan fills them: density in Text3,
 // the expansion coefficient in Text10. Every front end names the properties from this table:
 // the table program's headings, the Python module's attributes and its plots' axes.
@@ -40,3 +42,5 @@ std::array<std::string, 11> tableHeadings(std::string_view unitText,
 
 // How a temperature unit is written after a number: "°C", "°F", "K", "°R".
 std::string_view temperatureSymbol(std::string_view unitText);
+
+}  // namespace calvoro

@@ -5,10 +5,12 @@
 
 #include "present/decimal.h"
 
+namespace calvoro {
+
 std::string simplify(CalcState& state, double x) {
   state.mantissaText = "0";
   state.exponentText = "0";
-  if (!std::isfinite(x)) return defaultText(x);
+  if (!std::isfinite(x)) return fifteenDigitText(x);
   if (x == 0) return "0";
 
   // A quotient of natural logarithms, not log10: for 1000 and 0.001 it falls one unit short
@@ -30,8 +32,10 @@ std::string simplify(CalcState& state, double x) {
   // Written with 15 digits first, then rounded on those digits: a mantissa a hair below a
   // tie whose 15-digit text ends in that 5 is rounded as the tie.
   state.mantissaText = roundedText(mantissa, DecimalText::Fifteen, 7);
-  state.exponentText = defaultText(e);
+  state.exponentText = fifteenDigitText(e);
 
   if (m > -3 && m < 3) return roundedText(x, DecimalText::Shortest, 7);
   return state.mantissaText + "e" + state.exponentText;
 }
+
+}  // namespace calvoro

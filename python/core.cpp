@@ -26,6 +26,8 @@
 #include "present/simplify.h"
 #include "units/output_units.h"
 
+using namespace calvoro;
+
 namespace py = pybind11;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "tests/expected_messages.h"
 #include "tests/fake_window.h"
 
+using namespace calvoro;
+
 namespace {
 
 constexpr const char* kNotANumber =

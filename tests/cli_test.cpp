@@ -16,6 +16,8 @@
 #include "tests/expected_messages.h"
 #include "tests/fake_window.h"
 
+using namespace calvoro;
+
 namespace {
 
 struct Outcome {

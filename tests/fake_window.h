@@ -7,6 +7,8 @@
 #include "calc/calc_state.h"
 #include "calc/window_ops.h"
 
+namespace calvoro {
+
 // Stands in for the window: holds the three inputs, records every write to a result box and
 // every message, in the order they happened.
 struct FakeWindow : WindowOps {
@@ -61,3 +63,5 @@ inline Press press(std::string temperature, std::string unit, std::string fluid)
   p.state = calc.state();
   return p;
 }
+
+}  // namespace calvoro

@@ -19,6 +19,8 @@
 #include "present/decimal.h"
 #include "tests/fake_window.h"
 
+using namespace calvoro;
+
 namespace {
 
 using Properties = std::array<double, 8>;  // rho, mu, nu, cp, k, Pr, alpha, beta
@@ -238,8 +240,8 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
 TEST(FluidTable, BoundTextsAreTheBoundsInTheirDefaultTextForm) {
   ASSERT_EQ(kFluidTable.size(), 9u);
   for (const FluidEntry* entry : kFluidTable) {
-    EXPECT_EQ(entry->lowText, defaultText(entry->low)) << entry->text;
-    EXPECT_EQ(entry->highText, defaultText(entry->high)) << entry->text;
+    EXPECT_EQ(entry->lowText, fifteenDigitText(entry->low)) << entry->text;
+    EXPECT_EQ(entry->highText, fifteenDigitText(entry->high)) << entry->text;
   }
 }
 

@@ -23,6 +23,8 @@
 #include "tests/message_catcher.h"
 #include "ui/layout.h"
 
+using namespace calvoro;
+
 namespace {
 
 // The keyboard order, written out by hand.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace calvoro;
+
 namespace {
 
 // Stands in for the window: a screen and an outer size, and every move in the order it came.

@@ -22,6 +22,8 @@
 #include "tests/german_locale.h"
 #include "tests/readback.h"
 
+using namespace calvoro;
+
 namespace {
 
 struct Shown {
@@ -119,7 +121,7 @@ TEST(Simplify, WritesAPointUnderAnyLocale) {
   CalcState state;
   EXPECT_EQ(simplify(state, 12.5), "12.5");
   EXPECT_EQ(simplify(state, 1234.56775), "1.2345678e3");
-  EXPECT_EQ(defaultText(273.16), "273.16");
+  EXPECT_EQ(fifteenDigitText(273.16), "273.16");
 }
 
 // Any double at all: the text reads back near its value.

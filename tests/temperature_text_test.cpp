@@ -13,6 +13,8 @@
 
 #include "tests/german_locale.h"
 
+using namespace calvoro;
+
 namespace {
 
 struct Reading {

@@ -8,6 +8,8 @@
 
 #include "ui/banner.h"
 
+namespace calvoro {
+
 namespace {
 
 // On Linux, Qt 6.4's interface of a combo box gives its current text as its name and drops the
@@ -84,3 +86,5 @@ void installAccessibility() {
   installed = true;
   QAccessible::installFactory(calvoroInterface);
 }
+
+}  // namespace calvoro

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+namespace calvoro {
+
 namespace {
 
 const QColor kInk(0x10, 0x2a, 0x43);
@@ -104,3 +106,5 @@ void Banner::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(box.right() + 2, box.bottom() - 14, 14, 14), Qt::AlignCenter,
              QStringLiteral("T"));
 }
+
+}  // namespace calvoro

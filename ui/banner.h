@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace calvoro {
+
 // The picture across the window: the program's name over a cold-to-hot temperature scale,
 // with a small chart of property curves. Drawn as vectors at paint time, so it is sharp at
 // any device pixel ratio and costs nothing before the first paint.
@@ -13,3 +15,5 @@ class Banner : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace calvoro

@@ -22,6 +22,8 @@
 #include "ui/layout.h"
 #include "ui/style.h"
 
+namespace calvoro {
+
 namespace {
 
 int pixels(int twips) {
@@ -232,7 +234,7 @@ Form1::Form1() : calc_(*this) {
   }
 
   // A Wayland compositor places every window itself; there is nothing to centre.
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) ::Form_Load(*this);
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) Form_Load(*this);
   Combo1_->setFocus();
 }
 
@@ -290,3 +292,5 @@ void Form1::moveLeft(long long twips) {
 void Form1::moveTop(long long twips) {
   move(pos().x(), pixelsRounded(twips));
 }
+
+}  // namespace calvoro

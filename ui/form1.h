@@ -19,6 +19,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace calvoro {
+
 class Form1 : public QWidget, public WindowOps, public WindowPlacement {
  public:
   Form1();
@@ -53,3 +55,5 @@ QFont windowFont();
 // Sets up the application as the window expects it: its style (ui/style.h), the window's font
 // for every window, the message box included, and what screen readers are told.
 void prepareApplication();
+
+}  // namespace calvoro

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace calvoro {
+
 namespace {
 
 // Rounds to whole twips, halves to even (the default rounding mode). Screen and window sizes
@@ -20,3 +22,5 @@ void Form_Load(WindowPlacement& window) {
   window.moveLeft(wholeTwips(screen.width) / 2 - wholeTwips(outer.width) / 2);
   window.moveTop(wholeTwips(screen.height) / 2 - wholeTwips(outer.height) / 2);
 }
+
+}  // namespace calvoro

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace calvoro {
+
 // Centring at load works in twips: 1/1440 inch, 15 to a pixel at 96 dpi. The window provides
 // these operations; Form_Load itself needs no toolkit, so it is tested without a screen.
 
@@ -21,3 +23,5 @@ class WindowPlacement {
 
 // Centres the window on the screen before it is first shown, in whole twips.
 void Form_Load(WindowPlacement& window);
+
+}  // namespace calvoro

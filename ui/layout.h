@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace calvoro {
+
 enum class ControlKind { Label, TextBox, Combo, Button, Frame, Picture, Credits };
 
 struct ControlRow {
@@ -85,3 +87,5 @@ inline constexpr int kLongestName = 100;
 inline constexpr const char* kTabOrder[] = {"Combo1", "Text1", "Combo2", "Command1",
                                             "Text3",  "Text4", "Text5",  "Text6",
                                             "Text7",  "Text8", "Text9",  "Text10"};
+
+}  // namespace calvoro

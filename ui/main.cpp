@@ -9,6 +9,8 @@
 
 #include "ui/form1.h"
 
+using namespace calvoro;
+
 namespace {
 
 // Qt meets a window system it cannot reach with a few warnings, then aborts with a long

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+namespace calvoro {
+
 WindowStyle::WindowStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 
 namespace {
@@ -61,3 +63,5 @@ QRect NarrowButtonStyle::subControlRect(ComplexControl control, const QStyleOpti
   if (sub == SC_ComboBoxEditField) rect.setRight(rect.right() + freed);
   return rect;
 }
+
+}  // namespace calvoro

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace calvoro {
+
 // Fusion, whose metrics the fixed layout was fitted to, with its group-box frame drawn as
 // lines: Fusion draws that frame from a PNG, and reading it loads the image plugins (and
 // libjpeg with them) on the first paint, for two rectangles.
@@ -22,3 +24,5 @@ class NarrowButtonStyle : public QProxyStyle {
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget) const override;
 };
+
+}  // namespace calvoro

@@ -10,6 +10,8 @@
 
 #include "calc/names.h"
 
+namespace calvoro {
+
 namespace {
 
 // A preset is the pairs it stands for; engineering and us keep SI where the field does.
@@ -323,3 +325,5 @@ void OutputUnits::convert(std::size_t i, double* values, std::size_t n) const {
     udunits().convertDoubles(converters_[i]->converter, values, n, values);
   }
 }
+
+}  // namespace calvoro

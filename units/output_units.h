@@ -13,6 +13,8 @@
 
 #include "present/results_panel.h"
 
+namespace calvoro {
+
 // T, then the eight properties in the result boxes' order.
 inline constexpr std::size_t kQuantities = 1 + kPanel.size();
 
@@ -53,3 +55,5 @@ class OutputUnits {
 
 // "T", then the panel's names: the quantities a specification may name.
 std::string_view quantityName(std::size_t i);
+
+}  // namespace calvoro
