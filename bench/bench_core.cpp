@@ -178,14 +178,16 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const std::string arg = "/" + std::to_string(i);
     const Stats compute = reporter.of("BM_Compute" + arg);
-    printRatio(std::string("Compute ") + kCases[i].fluid, compute,
+    printRatio(std::string("Compute ") + kCases[i].fluid, compute, "eight shortest to_chars",
                reporter.of("BM_ComputeFloor" + arg), "ns", 5.0);
-    printRatio("  against eight snprintf", compute, reporter.of("BM_ComputeSnprintf" + arg), "ns",
-               0);
+    printRatio("  for reference", compute, "eight snprintf(%.8g)",
+               reporter.of("BM_ComputeSnprintf" + arg), "ns", 0);
   }
   const Stats simplified = reporter.of("BM_Simplify");
-  printRatio("simplify", simplified, reporter.of("BM_SimplifyFloor"), "ns", 5.0);
-  printRatio("  against one snprintf", simplified, reporter.of("BM_SimplifySnprintf"), "ns", 0);
+  printRatio("simplify", simplified, "one shortest to_chars", reporter.of("BM_SimplifyFloor"), "ns",
+             5.0);
+  printRatio("  for reference", simplified, "one snprintf(%.8g)",
+             reporter.of("BM_SimplifySnprintf"), "ns", 0);
   benchmark::Shutdown();
   return 0;
 }

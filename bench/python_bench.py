@@ -48,12 +48,13 @@ def stats(values):
     return statistics.median(values), min(values), max(values)
 
 
-def report(name, value, floor, unit, target):
+def report(name, value, floor_name, floor, unit, target):
+    """One line in the form of bench/ratio_report.h, naming its floor."""
     v, f = stats(value), stats(floor)
     ratio = v[0] / f[0]
     line = (
-        f"{name:<52} {v[0]:9.3f} {unit:<2} [{v[1]:.3f}, {v[2]:.3f}]  "
-        f"floor {f[0]:9.3f} [{f[1]:.3f}, {f[2]:.3f}]  "
+        f"{name:<36} {v[0]:9.3f} {unit:<2} [{v[1]:.3f}, {v[2]:.3f}]  "
+        f"/ {floor_name} {f[0]:.3f} [{f[1]:.3f}, {f[2]:.3f}]  "
         f"ratio {ratio:5.2f} [{v[1] / f[1]:.2f}, {v[2] / f[2]:.2f}]"
     )
     line += f"  target <= {target:.2f}  {'holds' if ratio <= target else 'DOES NOT HOLD'}"
@@ -109,10 +110,12 @@ def main():
 
     ms = {name: [t * 1e3 for t in v] for name, v in times.items()}
     us = {name: [t * 1e6 for t in v] for name, v in times.items()}
-    report("python, 1e6 points / the core in a C++ loop", ms["module"], ms["cpp"], "ms", 1.3)
-    report("python, 1e6 points / water in NumPy", ms["module"], ms["numpy"], "ms", 0.8)
-    report("python, one point / _identity(300.0)", us["scalar"], us["identity"], "us", 10)
-    report("calvoro-plot water mu / matplotlib two points", ms["plot"], ms["plot floor"], "ms", 1.5)
+    report("properties, 1e6 points", ms["module"], "the core's steps in a C++ loop", ms["cpp"],
+           "ms", 1.3)
+    report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.8)
+    report("properties, one point", us["scalar"], "_identity(300.0)", us["identity"], "us", 10)
+    report("calvoro-plot water mu", ms["plot"], "matplotlib, two points to PNG",
+           ms["plot floor"], "ms", 1.5)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 // the window, shows it, and leaves once the first paint is done, writing on standard output
 // the CLOCK_MONOTONIC time of that moment in nanoseconds, before any teardown.
 //   form1  the window
-//   plain  the window a developer would write in plain Qt with the same controls, style and
-//          font, without care for its start: the fair floor
+//   plain  the same controls, style and font in plain Qt, written the cheapest way: labels of
+//          plain text for the credits and the banner, as the window itself does: the floor
 //   empty  a bare QWidget of the window's size; label  the same with one line of text
 // The last two are references: they draw no text field, no frame and no picture.
 
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <cstdio>
 #include <cstring>
 
@@ -60,19 +59,23 @@ QWidget* plainWindow() {
   place(fluid, 80, 40, 145, 21);
   place(new QPushButton(QStringLiteral("Compute"), w), 16, 72, 201, 25);
   auto* about = place(new QGroupBox(w), 240, 0, 233, 105);
-  auto* credits = new QTextEdit(about);
-  credits->setPlainText(
-      QStringLiteral("Calvoro\nThermophysical properties of\nnine working "
-                     "fluids in SI units,\nfrom closed-form correlations"));
-  credits->setAlignment(Qt::AlignCenter);
-  credits->setFrameShape(QFrame::NoFrame);
+  // The credits and the banner as the cheapest plain Qt writes them: labels of plain text, so
+  // no text document and no bold or italic face is loaded.
+  auto* credits = new QLabel(QStringLiteral("Calvoro\nThermophysical properties of\nnine working "
+                                            "fluids in SI units,\nfrom closed-form correlations"),
+                             about);
+  credits->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   credits->setEnabled(false);
   place(credits, 8, 16, 217, 81);
-  auto* banner = new QLabel(
-      QStringLiteral("<b style='font-size:30px'>Calvoro</b><br>Thermophysical properties of "
-                     "working fluids<br><i>\u03c1 \u03bc \u03bd cp k Pr \u03b1 \u03b2</i>"),
-      w);
-  banner->setStyleSheet(QStringLiteral("background:#102a43;color:white;padding-left:16px"));
+  auto* banner = new QLabel(QStringLiteral("Calvoro\nThermophysical properties of working fluids\n"
+                                           "\u03c1 \u03bc \u03bd cp k Pr \u03b1 \u03b2"),
+                            w);
+  QPalette ink = banner->palette();
+  ink.setColor(QPalette::Window, QColor(0x10, 0x2a, 0x43));
+  ink.setColor(QPalette::WindowText, Qt::white);
+  banner->setPalette(ink);
+  banner->setAutoFillBackground(true);
+  banner->setIndent(16);
   place(banner, 8, 112, 466, 83);
   auto* result = place(new QGroupBox(QStringLiteral("Result"), w), 8, 200, 465, 225);
   const char* captions[] = {"Density:",

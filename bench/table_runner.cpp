@@ -42,10 +42,12 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 2; ++k) {
     for (double ms : times[k]) rate[k].push_back(1e5 / ms * 1000 / 1e6);
   }
-  printRatio("calvoro-table, 100,000 rows: time", statsOf(times[0]), statsOf(times[1]), "ms", 1.5);
+  printRatio("calvoro-table, 100,000 rows", statsOf(times[0]), "100,000 rows of ten snprintf(%.8g)",
+             statsOf(times[1]), "ms", 1.5);
   std::printf("  rows per second: %.2f million, floor %.2f million\n", statsOf(rate[0]).median,
               statsOf(rate[1]).median);
-  printRatio("calvoro-table, one point: start-up", statsOf(times[2]), statsOf(times[3]), "ms", 1.5);
+  printRatio("calvoro-table, one point", statsOf(times[2]), "a program printing one line",
+             statsOf(times[3]), "ms", 1.5);
 
   // Two seconds a run: fewer rounds.
   const std::vector<std::vector<std::string>> units = {
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     std::shuffle(pair.begin(), pair.end(), shuffle);
     for (std::size_t i : pair) unitTimes[i].push_back(runProcess(units[i]).milliseconds);
   }
-  printRatio("calvoro-table, 1e6 rows in US units / in SI", statsOf(unitTimes[0]),
+  printRatio("calvoro-table, 1e6 rows in US units", statsOf(unitTimes[0]), "the same rows in SI",
              statsOf(unitTimes[1]), "ms", 1.1);
   return 0;
 }
