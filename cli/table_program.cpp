@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -265,6 +267,14 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   return r;
 }
 
+// What the system said about the write that failed, if it said anything.
+std::string writeFailure() {
+  const int cause = errno;
+  std::string message = "the output could not be written";
+  if (cause != 0) message += std::string(": ") + std::strerror(cause);
+  return message + ".";
+}
+
 }  // namespace
 
 int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -273,9 +283,16 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
     return f.code;
   };
 
+  errno = 0;
   auto parsed = parse(argc, argv, out, err);
   if (auto* f = std::get_if<Failure>(&parsed)) return fail(*f);
-  if (auto* done = std::get_if<ExitNow>(&parsed)) return done->code;
+  if (auto* done = std::get_if<ExitNow>(&parsed)) {
+    // --help, --version and --list succeed only once what they print is written; errno has
+    // been clear since the start, so it holds what a failed write said.
+    out.flush();
+    if (!out) return fail({kWriteFailed, writeFailure()});
+    return done->code;
+  }
   const Request& r = std::get<Request>(parsed);
 
   auto fluids = chooseFluids(r.fluids);
@@ -346,12 +363,16 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
             << ": the point was refused after it was accepted\n";
         return kRefused;
       }
+      errno = 0;  // so that a reason given is the write's
       writer.row(chosen[i]->text, trimBlanks(text), values, fromDoubles ? nullptr : &row.shown());
+      // The first failed write ends the table: nothing more is computed for nobody to read.
+      if (!out) return fail({kWriteFailed, writeFailure()});
     }
   }
   writer.finish();
+  errno = 0;
   out.flush();
-  if (!out) return fail({kWriteFailed, "the table could not be written"});
+  if (!out) return fail({kWriteFailed, writeFailure()});
   return kSuccess;
 }
 

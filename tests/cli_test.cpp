@@ -380,7 +380,7 @@ TEST(TableOutput, AFailedWriteIsNotASuccess) {
   std::ostringstream err;
   const char* argv[] = {"calvoro-table", "air", "300"};
   EXPECT_EQ(runTable(3, argv, out, err), kWriteFailed);
-  EXPECT_EQ(err.str(), "calvoro-table: the table could not be written\n");
+  EXPECT_EQ(err.str(), "calvoro-table: the output could not be written.\n");
 }
 
 TEST(TableOutput, HelpAndVersionGoToStandardOutput) {

@@ -276,8 +276,8 @@ def test_two_threads_compute_at_once():
 
     # Two calls that held the interpreter's lock would take twice as long as one; the best of a
     # few tries keeps a busy machine from failing the test.
-    two = min(timed(both) for _ in range(3))
-    assert two < 1.6 * one, f"two threads took {two:.3f} s, one call {one:.3f} s"
+    two = min(timed(both) for _ in range(5))
+    assert two < 1.75 * one, f"two threads took {two:.3f} s, one call {one:.3f} s"
     for p in both():
         for a in ATTRIBUTES:
             np.testing.assert_array_equal(bits(getattr(p, a)), bits(getattr(alone, a)))

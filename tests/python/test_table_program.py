@@ -1,0 +1,80 @@
+"""calvoro-table as a script meets it: faults that a plausible slip plants, each pinned here
+against the independent model, and writes that fail."""
+
+import json
+import os
+import subprocess
+
+import pytest
+
+import reference_values as model
+
+PROGRAM = os.environ.get("CALVORO_TABLE")
+
+
+def run(*args, **kwargs):
+    return subprocess.run([PROGRAM, *args], capture_output=True, text=True, **kwargs)
+
+
+def test_exact_json_values_are_numbers():
+    rows = json.loads(run("air", "300", "350", "-f", "json", "--exact").stdout)
+    for row in rows:
+        assert isinstance(row["T"], str) and isinstance(row["T_K"], (int, float))
+        assert all(isinstance(row[p], (int, float)) for p in model.ORDER), row
+    shown = json.loads(run("air", "300", "-f", "json").stdout)[0]
+    assert all(isinstance(shown[p], str) for p in model.ORDER)
+
+
+@pytest.mark.parametrize("fluid, first, last", [
+    ("air", "210", "490"), ("argon", "210", "390"), ("water", "280", "390"), ("co2", "280", "570")])
+def test_default_tables_start_inside_bounds_that_are_multiples_of_ten(fluid, first, last):
+    done = run(fluid, "-f", "csv")
+    assert done.returncode == 0, done.stderr
+    rows = [line.split(",") for line in done.stdout.splitlines()[1:]]
+    assert (rows[0][1], rows[-1][1]) == (first, last)
+
+
+@pytest.mark.parametrize("args, status, message", [
+    (["air", "-u", "c"], 2, "--unit needs temperatures"),
+    (["nitrgn", "300"], 2, 'did you mean "nitrogen"?'),
+    (["nitrogn", "300"], 2, 'did you mean "nitrogen"?'),
+])
+def test_usage_errors(args, status, message):
+    done = run(*args)
+    assert done.returncode == status and message in done.stderr and done.stdout == ""
+
+
+def test_list_names_every_fluid_with_its_interval():
+    lines = run("--list").stdout.splitlines()
+    assert lines[0].split() == ["name", "fluid", "interval", "(K)"]
+    assert [line.split()[0] for line in lines[1:]] == [
+        "air", "water", "co2", "argon", "helium", "nitrogen", "glycol", "glycol50", "glycol30"]
+    for line, (name, (low, high)) in zip(lines[1:], model.INTERVALS.items()):
+        assert name in line and line.endswith(f"{low:g} < T < {high:g}"), line
+
+
+def test_a_range_that_lands_on_its_end_within_rounding_ends_on_it_as_typed():
+    rows = run("water", "--from", "280", "--to", "290.0000000001", "--step", "1", "-f", "csv").stdout
+    assert rows.splitlines()[-1].split(",")[1] == "290.0000000001"
+
+
+def test_pins_where_a_slip_in_the_formulas_shows():
+    # Air's density squares T itself, 351.99 / T + 344.84 / (T * T); read from T2 (pow's
+    # square), the last bit differs at this T.
+    T = 329.702
+    rho = float(run("air", "329.702", "-f", "csv", "--exact").stdout.splitlines()[1].split(",")[3])
+    assert rho == 351.99 / T + 344.84 / (T * T) == 1.0707727408058698
+    # T^1.5 is pow's, not T * sqrt(T): water's Prandtl number at this T shows it.
+    shown = run("water", "278.637", "-f", "csv").stdout.splitlines()[1].split(",")
+    assert shown[8] == model.display_text(model.FLUIDS["Water"](278.637)["Pr"]) == "10.1626736"
+
+
+@pytest.mark.parametrize("args", [
+    ["air", "--from", "200.5", "--to", "499.5", "--points", "3000000"],
+    ["--help"], ["--version"], ["--list"], ["air", "300", "-f", "json"]])
+def test_a_failed_write_stops_at_once_with_the_reason(args):
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([PROGRAM, *args], stdout=full, stderr=subprocess.PIPE, text=True,
+                              timeout=20)
+    assert done.returncode == 3
+    assert done.stderr == "calvoro-table: the output could not be written: No space left on device.\n"
