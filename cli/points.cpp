@@ -1,17 +1,47 @@
 #include "cli/points.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "calc/fluids.h"
+#include "calc/temperature_text.h"
 #include "present/decimal.h"
 
 namespace calvoro {
 
 namespace {
 
-// How far a range may miss its end and still end on it, in steps: far above the rounding of a
-// few operations, far below any step a person means.
-constexpr double kEndTolerance = 1e-9;
+// The digits a range's numbers may have, so that from + i × step stays well inside WideInt
+// for every i of a table.
+constexpr int kDecimalDigits = 36;
+constexpr WideInt kDecimalLimit = [] {
+  WideInt limit = 1;
+  for (int i = 0; i < kDecimalDigits; ++i) limit *= 10;
+  return limit;
+}();
+
+// mantissa × 10^exponent as plain decimal digits, with no trailing zero after the point.
+std::string decimalText(WideInt mantissa, int exponent) {
+  const bool negative = mantissa < 0;
+  WideUnsigned m = negative ? -static_cast<WideUnsigned>(mantissa) : mantissa;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    m /= 10;
+  } while (m != 0);
+  if (exponent >= 0) {
+    if (digits != "0") digits.append(static_cast<std::size_t>(exponent), '0');
+  } else {
+    const auto places = static_cast<std::size_t>(-exponent);
+    if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
+    digits.insert(digits.size() - places, ".");
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+  }
+  return (negative && digits != "0" ? "-" : "") + digits;
+}
 
 std::string tooMany(double count) {
   return "the range has " + fifteenDigitText(std::floor(count)) + " points, more than the " +
@@ -24,43 +54,122 @@ std::uint64_t Points::size() const {
   return isRange_ ? range_.count : listed_.size();
 }
 
+std::optional<TypedDecimal> typedDecimal(std::string_view text) {
+  std::string_view t = trimBlanks(text);
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  TypedDecimal d;
+  int digits = 0;
+  bool seenPoint = false, seenDigit = false;
+  while (!t.empty() && (std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.')) {
+    if (t.front() == '.') {
+      if (seenPoint) return std::nullopt;
+      seenPoint = true;
+    } else {
+      seenDigit = true;
+      // Leading zeros carry no digit.
+      if (d.mantissa != 0 || t.front() != '0') ++digits;
+      if (digits > kDecimalDigits) return std::nullopt;
+      d.mantissa = d.mantissa * 10 + (t.front() - '0');
+      if (seenPoint) --d.exponent;
+    }
+    t.remove_prefix(1);
+  }
+  if (!seenDigit) return std::nullopt;
+  if (!t.empty() && (t.front() == 'e' || t.front() == 'E')) {
+    t.remove_prefix(1);
+    int power = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), power);
+    if (error != std::errc() || end == t.data()) return std::nullopt;
+    t.remove_prefix(static_cast<std::size_t>(end - t.data()));
+    if (power < -10000 || power > 10000) return std::nullopt;
+    d.exponent += power;
+  }
+  if (!t.empty()) return std::nullopt;
+  if (negative) d.mantissa = -d.mantissa;
+  return d;
+}
+
 std::string Points::text(std::uint64_t i) const {
   if (!isRange_) return listed_[i];
-  if (range_.lastIsTo && i + 1 == range_.count) return fifteenDigitText(range_.to);
-  // Each point from its index, never by adding the step again and again.
-  return fifteenDigitText(range_.from + static_cast<double>(i) * range_.step);
+  if (range_.byStep) {
+    return decimalText(range_.from + static_cast<WideInt>(i) * range_.step, range_.exponent);
+  }
+  if (i == 0) return range_.firstText;
+  if (i + 1 == range_.count) return range_.lastText;
+  // Each point from its index, never by adding the spacing again and again.
+  return fifteenDigitText(range_.first + static_cast<double>(i) * range_.spacing);
 }
 
-std::variant<Range, std::string> rangeByStep(double from, double to, double step) {
-  if (step == 0) return std::string("--step is 0: it must lead from --from to --to");
-  const double steps = (to - from) / step;
-  if (steps < 0) return std::string("--step leads away from --to: give it the other sign");
-  const double whole = std::floor(steps + kEndTolerance);
-  // Also catches a span beyond the range of a double, where steps is infinite.
-  if (!(whole < static_cast<double>(kMaxRows))) return tooMany(whole + 1);
-  return Range{.from = from,
-               .step = step,
-               .count = static_cast<std::uint64_t>(whole) + 1,
-               .lastIsTo = std::fabs(steps - whole) <= kEndTolerance,
-               .to = to};
+std::variant<Range, std::string> rangeByStep(std::string_view fromText, std::string_view toText,
+                                             std::string_view stepText) {
+  const auto from = typedDecimal(fromText), to = typedDecimal(toText),
+             step = typedDecimal(stepText);
+  if (!from || !to || !step) {
+    return std::string("--from, --to and --step are computed in decimal, on at most ") +
+           std::to_string(kDecimalDigits) + " digits each";
+  }
+  // All three on the smallest exponent, so that the arithmetic is on whole numbers.
+  const int exponent = std::min({from->exponent, to->exponent, step->exponent});
+  WideInt scaled[3];
+  const TypedDecimal* each[3] = {&*from, &*to, &*step};
+  for (int k = 0; k < 3; ++k) {
+    WideInt m = each[k]->mantissa;
+    for (int e = each[k]->exponent; e > exponent; --e) {
+      if (m > kDecimalLimit / 10 || m < -kDecimalLimit / 10) {
+        return std::string(
+            "--from, --to and --step are too far apart in their digits to be "
+            "computed in decimal");
+      }
+      m *= 10;
+    }
+    scaled[k] = m;
+  }
+  const WideInt span = scaled[1] - scaled[0], by = scaled[2];
+  if (by == 0) return std::string("--step is 0: it must lead from --from to --to");
+  if ((span < 0 && by > 0) || (span > 0 && by < 0)) {
+    return std::string("--step leads away from --to: give it the other sign");
+  }
+  const WideInt whole = span / by;  // both of one sign: the floor
+  if (whole >= static_cast<WideInt>(kMaxRows)) return tooMany(static_cast<double>(whole) + 1);
+  Range range;
+  range.byStep = true;
+  range.from = scaled[0];
+  range.step = by;
+  range.exponent = exponent;
+  range.count = static_cast<std::uint64_t>(whole) + 1;
+  return range;
 }
 
-std::variant<Range, std::string> rangeByPoints(double from, double to, std::uint64_t count) {
+std::variant<Range, std::string> rangeByPoints(std::string_view fromText, std::string_view toText,
+                                               std::uint64_t count) {
   if (count < 2) return std::string("--points must be at least 2");
   if (count > kMaxRows) return tooMany(static_cast<double>(count));
-  const double step = (to - from) / static_cast<double>(count - 1);
-  if (!std::isfinite(step)) return std::string("the range is wider than a double can hold");
-  return Range{.from = from, .step = step, .count = count, .lastIsTo = true, .to = to};
+  const std::optional<double> from = readTemperature(fromText), to = readTemperature(toText);
+  if (!from || !to) return std::string("--from and --to must be numbers");
+  const double spacing = (*to - *from) / static_cast<double>(count - 1);
+  if (!std::isfinite(spacing)) return std::string("the range is wider than a double can hold");
+  Range range;
+  range.firstText = std::string(trimBlanks(fromText));
+  range.lastText = std::string(trimBlanks(toText));
+  range.first = *from;
+  range.spacing = spacing;
+  range.count = count;
+  return range;
 }
 
 Range defaultRange(const FluidEntry& fluid) {
   const double first = std::floor(fluid.low / 10) + 1;
   const double last = std::ceil(fluid.high / 10) - 1;
-  return Range{.from = first * 10,
-               .step = 10,
-               .count = static_cast<std::uint64_t>(last - first) + 1,
-               .lastIsTo = false,
-               .to = last * 10};
+  Range range;
+  range.byStep = true;
+  range.from = static_cast<WideInt>(first) * 10;
+  range.step = 10;
+  range.count = static_cast<std::uint64_t>(last - first) + 1;
+  return range;
 }
 
 }  // namespace calvoro

@@ -4,6 +4,7 @@
 // text, and that text is what the row computes, exactly as if it were typed into the window.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,22 +17,42 @@ struct FluidEntry;
 // A table has at most this many rows, all fluids together.
 inline constexpr std::uint64_t kMaxRows = 10'000'000;
 
-struct Range {
-  double from = 0;
-  double step = 0;
-  std::uint64_t count = 0;
-  bool lastIsTo = false;  // the last point is `to` itself: it lay on the end within rounding
-  double to = 0;
+// Whole numbers of up to 38 digits, for the exact decimal arithmetic of ranges.
+__extension__ typedef __int128 WideInt;
+__extension__ typedef unsigned __int128 WideUnsigned;
+
+// A number exactly as typed, in decimal: mantissa × 10^exponent.
+struct TypedDecimal {
+  WideInt mantissa = 0;
+  int exponent = 0;
 };
 
+// The decimal a temperature text holds, as the window reads it (sign, digits, point,
+// exponent); nothing for a text that is no such number or that has more than 36 digits.
+std::optional<TypedDecimal> typedDecimal(std::string_view text);
+
+struct Range {
+  // By step: the points are from + i × step, in decimal on the digits typed, all scaled to
+  // one exponent.
+  bool byStep = false;
+  WideInt from = 0;
+  WideInt step = 0;
+  int exponent = 0;
+  // By points: the first and last are the texts typed, those between from + i × spacing.
+  std::string firstText, lastText;
+  double first = 0;
+  double spacing = 0;
+  std::uint64_t count = 0;
+};
 class Points {
  public:
   explicit Points(std::vector<std::string> listed) : listed_(std::move(listed)), isRange_(false) {}
   explicit Points(Range range) : range_(range), isRange_(true) {}
 
   std::uint64_t size() const;
-  // The text of point i: as given for a listed point; for a range point its value in the
-  // default text form (at most 15 significant digits), so 0.1 + 2 * 0.1 is "0.3".
+  // The text of point i: as given for a listed point; for a point of a range by step its
+  // exact decimal (-1.6, 0, 0.1); for one of a range by points, the end as typed, or the
+  // value in its 15-significant-digit form.
   std::string text(std::uint64_t i) const;
   bool isRange() const { return isRange_; }
 
@@ -41,11 +62,14 @@ class Points {
   bool isRange_;
 };
 
-// A range with a step: the points from, from + step, ... up to to. The last point is included
-// when it lands on to within rounding, and then it is to itself. The error says what is wrong.
-std::variant<Range, std::string> rangeByStep(double from, double to, double step);
-// A range of `count` evenly spaced points from `from` to `to`, both included.
-std::variant<Range, std::string> rangeByPoints(double from, double to, std::uint64_t count);
+// A range with a step: the points from, from + step, ... up to to, computed in decimal on the
+// digits typed; to is the last point when it is a whole number of steps from from. The error
+// says what is wrong.
+std::variant<Range, std::string> rangeByStep(std::string_view from, std::string_view to,
+                                             std::string_view step);
+// A range of `count` evenly spaced points from `from` to `to`, both included as typed.
+std::variant<Range, std::string> rangeByPoints(std::string_view from, std::string_view to,
+                                               std::uint64_t count);
 // Every whole multiple of 10 K strictly inside the fluid's open interval.
 Range defaultRange(const FluidEntry& fluid);
 

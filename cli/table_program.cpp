@@ -38,10 +38,11 @@ several separated by commas, or all):
   ("Ethylene Glycol(50%)" is glycol50). --list shows each fluid's interval.
 
 Temperatures are read as the window reads them: an optional sign, digits with a point, an
-optional exponent (25, -40.5, .5, 2.5e2). Each point of a range is from + i * step, written
-with at most 15 significant digits; the last point is included when it lands on --to within
-rounding. Without temperatures each fluid's table has every multiple of 10 K inside its
-interval. A table has at most 10000000 rows.
+optional exponent (25, -40.5, .5, 2.5e2). Each point of a range by step is from + i * step,
+computed in decimal on the digits typed (-0.3 -0.2 -0.1 0 0.1 ...), and --to is the last point
+when it is a whole number of steps from --from. With --points the first point is --from and the
+last --to, as typed. Without temperatures each fluid's table has every multiple of 10 K inside
+its interval. A table has at most 10000000 rows.
 
 Columns: fluid, the temperature as given, T in K, then density rho (kg/m^3), dynamic
 viscosity mu (kg/(m*s)), kinematic viscosity nu (m^2/s), specific heat cp (J/(kg*K)),
@@ -162,25 +163,25 @@ std::variant<std::vector<Points>, Failure> choosePoints(
   if (r.step.has_value() == r.points.has_value()) {
     return usage("a range needs either --step or --points");
   }
-  double bounds[3] = {0, 0, 0};
-  const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-      {"--from", &r.from}, {"--to", &r.to}, {"--step", &r.step}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (!texts[i].second->has_value()) continue;
-    auto v = readBound(texts[i].first, **texts[i].second);
+  // The ends are temperatures, refused as the window refuses them; the step is not one.
+  for (const auto& [option, text] : {std::pair{"--from", &r.from}, std::pair{"--to", &r.to}}) {
+    auto v = readBound(option, **text);
     if (auto* f = std::get_if<Failure>(&v)) return *f;
-    bounds[i] = std::get<double>(v);
   }
-  auto range = r.step ? rangeByStep(bounds[0], bounds[1], bounds[2])
-                      : rangeByPoints(bounds[0], bounds[1], *r.points);
+  if (r.step && !readTemperature(*r.step)) {
+    return usage("--step " + inQuotes(*r.step) +
+                 " is not a number: give a step such as 0.5 or 1e-3");
+  }
+  auto range =
+      r.step ? rangeByStep(*r.from, *r.to, *r.step) : rangeByPoints(*r.from, *r.to, *r.points);
   if (auto* error = std::get_if<std::string>(&range)) return usage(*error);
   return std::vector<Points>(fluids.size(), Points(std::get<Range>(range)));
 }
 
 // Every point is tried before the first row is written, so a table is whole or not at all.
-// A range needs only its two ends: each step of the way from a range's index to the fluid's
-// range test (the product and sum, the 15-digit text, its reading, the kelvin conversion) is
-// rounded monotonically, so a range's points lie between its ends, and the interval is open.
+// A range needs only its two ends: its points are exact decimals between them (or, by points,
+// 15-digit texts of a monotonic sum), their reading and the kelvin conversion round
+// monotonically, and the interval is open.
 std::optional<Failure> refusal(TableRow& row, const FluidEntry& fluid, const Points& points,
                                std::string_view unit) {
   std::vector<std::uint64_t> tried;

@@ -53,9 +53,40 @@ def test_list_names_every_fluid_with_its_interval():
         assert name in line and line.endswith(f"{low:g} < T < {high:g}"), line
 
 
-def test_a_range_that_lands_on_its_end_within_rounding_ends_on_it_as_typed():
-    rows = run("water", "--from", "280", "--to", "290.0000000001", "--step", "1", "-f", "csv").stdout
-    assert rows.splitlines()[-1].split(",")[1] == "290.0000000001"
+def points(*args):
+    return [line.split(",")[1] for line in run(*args, "-f", "csv").stdout.splitlines()[1:]]
+
+
+@pytest.mark.parametrize("args, count, expected", [
+    (["air", "-u", "c", "--from", "-0.3", "--to", "0.3", "--step", "0.1"], 7,
+     ["-0.3", "-0.2", "-0.1", "0", "0.1", "0.2", "0.3"]),
+    (["air", "-u", "c", "--from", "-40", "--to", "40", "--step", "0.1"], 801,
+     {383: "-1.7", 384: "-1.6", 400: "0", 401: "0.1", 800: "40"}),
+    (["water", "--from", "280", "--to", "280.000001", "--step", "1e-7"], 11,
+     {1: "280.0000001", 10: "280.000001"}),
+    (["co2", "--from", "453.44", "--to", "453.44674", "--step", "0.00001"], 675,
+     {0: "453.44", 674: "453.44674"}),
+    # Not a whole number of steps: the last point is the last whole step.
+    (["water", "--from", "280", "--to", "290.0000000001", "--step", "1"], 11, {10: "290"}),
+    (["air", "--from", "300", "--to", "250", "--step", "-12.5"], 5, ["300", "287.5", "275", "262.5", "250"]),
+    # By points, both ends as typed.
+    (["air", "--from", "250.10", "--to", "2.6e2", "--points", "3"], 3, ["250.10", "255.05", "2.6e2"]),
+])
+def test_range_points_are_the_decimals_typed(args, count, expected):
+    got = points(*args)
+    assert len(got) == count
+    if isinstance(expected, list):
+        assert got == expected
+    else:
+        assert {i: got[i] for i in expected} == expected
+
+
+def test_a_range_point_is_the_temperature_typed():
+    by_range = run("air", "-u", "c", "--from", "-40", "--to", "40", "--step", "0.1", "-f", "csv",
+                   "--exact").stdout.splitlines()
+    row = next(line for line in by_range if line.startswith("Air,-1.6,"))
+    typed = run("air", "-u", "c", "-1.6", "-f", "csv", "--exact").stdout.splitlines()[1]
+    assert row == typed and row.split(",")[3] == "1.3009018414544384"
 
 
 def test_pins_where_a_slip_in_the_formulas_shows():
