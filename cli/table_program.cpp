@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,9 +66,17 @@ Examples:
   calvoro-table water 20 40 60 --unit c
   calvoro-table water 20 40 60 --unit c --output-units 'mu=mPa*s,cp=kJ/(kg*K),T=degC'
   calvoro-table air 300 --output-units us,T=degC
+  calvoro-table all --from 250 --to 450 --step 10 --out-of-range skip
+  seq 280 5 380 | calvoro-table water - --format csv
   calvoro-table water --unit c --from 10 --to 90 --step 10
   calvoro-table all 300
   calvoro-table glycol50 --from 280 --to 420 --points 15 --format csv > glycol50.csv
+
+Temperatures may also come one a line from a file (--input FILE) or from standard input (-
+as the only temperature, or --input -); blank lines and lines starting with # are skipped.
+A point outside a fluid's interval refuses the whole table (--out-of-range refuse, the
+default), is left out with a count on standard error (skip), or gets a row without values
+(empty: empty cells, null in JSON).
 
 Exit status: 0 the whole table was written; 1 a temperature is not a number or lies outside
 a fluid's interval (nothing is written); 2 a usage error; 3 the table could not be written.)help";
@@ -105,6 +115,8 @@ struct Request {
   Format format = Format::Text;
   bool exact = false;
   std::string outputUnits = "si";
+  std::string outOfRange = "refuse";
+  std::string input;  // a file of temperatures, one a line; "-" is standard input
 };
 
 std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_view list) {
@@ -142,9 +154,49 @@ std::variant<double, Failure> readBound(const char* option, const std::string& t
 }
 
 // The points of every fluid's table, or what is wrong with the request.
+// The temperatures of a file or of standard input: one a line, blank lines and comments left
+// out.
+std::variant<std::vector<std::string>, Failure> readInput(const std::string& name,
+                                                          std::istream& standardInput) {
+  std::ifstream file;
+  std::istream* in = &standardInput;
+  if (name != "-") {
+    errno = 0;
+    file.open(name);
+    if (!file) {
+      return usage("--input " + inQuotes(name) + " cannot be read" +
+                   (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+    }
+    in = &file;
+  }
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(*in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view text = trimBlanks(line);
+    if (text.empty() || text.front() == '#') continue;
+    if (listed.size() == kMaxRows) {
+      return usage("--input holds more than the " + std::to_string(kMaxRows) +
+                   " temperatures a table may have");
+    }
+    listed.emplace_back(text);
+  }
+  if (in->bad()) return usage("--input " + inQuotes(name) + " could not be read to its end");
+  if (listed.empty()) return usage("--input " + inQuotes(name) + " holds no temperature");
+  return listed;
+}
+
 std::variant<std::vector<Points>, Failure> choosePoints(
-    const Request& r, const std::vector<const FluidEntry*>& fluids, std::string_view unit) {
+    const Request& r, const std::vector<const FluidEntry*>& fluids, std::string_view unit,
+    std::istream& in) {
   const bool ranged = r.from || r.to || r.step || r.points;
+  if (!r.input.empty()) {
+    if (!r.temperatures.empty() || ranged) {
+      return usage("--input gives the temperatures: list none and give no range with it");
+    }
+    auto listed = readInput(r.input, in);
+    if (auto* f = std::get_if<Failure>(&listed)) return *f;
+    return std::vector<Points>(fluids.size(), Points(std::get<std::vector<std::string>>(listed)));
+  }
   if (!r.temperatures.empty() && ranged) {
     return usage("list temperatures or give a range with --from and --to, not both");
   }
@@ -242,6 +294,15 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
       ->check(CLI::IsMember(formats, CLI::ignore_case).description(""))
       ->type_name("FORMAT");
   app.add_flag("--exact", r.exact, "Shortest round-trip decimals instead of the window's texts");
+  app.add_option("--out-of-range", r.outOfRange,
+                 "refuse (the default: no table), skip (leave the row out) or empty (a row "
+                 "without values)")
+      ->check(CLI::IsMember({"refuse", "skip", "empty"}).description(""))
+      ->type_name("WHAT");
+  app.add_option("--input", r.input,
+                 "Read the temperatures from FILE, one a line (- for "
+                 "standard input); blank lines and lines starting with # are skipped")
+      ->type_name("FILE");
   app.add_option("--output-units", r.outputUnits,
                  "si (the default), engineering, us, or pairs such as mu=mPa*s,T=degC")
       ->type_name("SPEC");
@@ -264,6 +325,11 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
     return ExitNow{kSuccess};
   }
   if (r.fluids.empty()) return usage("no fluid given");
+  // "-" as the only temperature reads them from standard input, as --input - does.
+  if (r.temperatures.size() == 1 && r.temperatures[0] == "-" && r.input.empty()) {
+    r.temperatures.clear();
+    r.input = "-";
+  }
   r.format = formats.at(lowerCase(format));
   return r;
 }
@@ -278,7 +344,8 @@ std::string writeFailure() {
 
 }  // namespace
 
-int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+             std::ostream& err) {
   const auto fail = [&](const Failure& f) {
     err << kProgram << ": " << f.message << "\n";
     return f.code;
@@ -305,7 +372,7 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
                              ". Valid: celsius (c), fahrenheit (f), kelvin (k), rankine (r)."});
   }
 
-  auto points = choosePoints(r, chosen, *unit);
+  auto points = choosePoints(r, chosen, *unit, in);
   if (auto* f = std::get_if<Failure>(&points)) return fail(*f);
   const auto& tables = std::get<std::vector<Points>>(points);
   std::uint64_t rows = 0;
@@ -323,8 +390,21 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
   }
 
   TableRow row;
+  const bool refuse = r.outOfRange == "refuse";
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    if (const auto f = refusal(row, *chosen[i], tables[i], *unit)) return fail(*f);
+    if (refuse) {
+      if (const auto f = refusal(row, *chosen[i], tables[i], *unit)) return fail(*f);
+    } else if (!tables[i].isRange()) {
+      // Left out or left empty are the points outside an interval; a text that is no number
+      // still refuses the table.
+      for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
+        const std::string text = tables[i].text(p);
+        if (!readTemperature(text)) {
+          return fail({kRefused, std::string(chosen[i]->text) + " at " + inQuotes(text) + " " +
+                                     std::string(*unit) + ": " + std::string(kNotANumberMessage)});
+        }
+      }
+    }
   }
 
   TableLayout layout{.format = r.format, .exact = r.exact, .unit = *unit, .units = units};
@@ -346,6 +426,7 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
   columns[0] = {&CalcState::T, &values[0]};
   for (std::size_t i = 0; i < kPanel.size(); ++i)
     columns[1 + i] = {kPanel[i].field, &values[1 + i]};
+  std::uint64_t skipped = 0;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
       const std::string text = tables[i].text(p);
@@ -358,14 +439,20 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
         computed = true;
         for (const Column& c : columns) *c.values = row.state().*c.field;
       }
-      if (!computed) {
+      errno = 0;  // so that a reason given is the write's
+      if (computed) {
+        writer.row(chosen[i]->text, trimBlanks(text), values, fromDoubles ? nullptr : &row.shown());
+      } else if (refuse) {
         // Cannot happen after the check above; a table cut short must not end in success.
         err << kProgram << ": " << chosen[i]->text << " at " << inQuotes(text)
-            << ": the point was refused after it was accepted\n";
+            << ": the point was refused after it was accepted.\n";
         return kRefused;
+      } else if (r.outOfRange == "skip") {
+        ++skipped;
+      } else {
+        const std::optional<double> v = readTemperature(text);
+        writer.emptyRow(chosen[i]->text, trimBlanks(text), toKelvin(v.value_or(0), unitOf(*unit)));
       }
-      errno = 0;  // so that a reason given is the write's
-      writer.row(chosen[i]->text, trimBlanks(text), values, fromDoubles ? nullptr : &row.shown());
       // The first failed write ends the table: nothing more is computed for nobody to read.
       if (!out) return fail({kWriteFailed, writeFailure()});
     }
@@ -374,7 +461,19 @@ int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream&
   errno = 0;
   out.flush();
   if (!out) return fail({kWriteFailed, writeFailure()});
+  if (skipped > 0) {
+    err << kProgram << ": "
+        << (skipped == 1
+                ? std::string("1 row lies outside its fluid's interval and was")
+                : std::to_string(skipped) + " rows lie outside their fluid's interval and were")
+        << " left out.\n";
+  }
   return kSuccess;
+}
+
+int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  std::istringstream nothing;
+  return runTable(argc, argv, nothing, out, err);
 }
 
 }  // namespace calvoro

@@ -4,6 +4,7 @@
 // compute command. main() only hands its arguments and streams over, so tests run the whole
 // program in-process.
 
+#include <istream>
 #include <ostream>
 
 namespace calvoro {
@@ -16,6 +17,10 @@ enum ExitCode : int {
   kWriteFailed = 3  // the table could not be written
 };
 
+// `in` is read for temperatures given as "-" or --input -.
+int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+             std::ostream& err);
+// With nothing on standard input.
 int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace calvoro

@@ -127,6 +127,28 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
   firstRow_ = false;
 }
 
+void TableWriter::emptyRow(std::string_view fluid, std::string_view given, double kelvin) {
+  const double T = layout_.units.convert(0, kelvin);
+  const std::string shown = layout_.exact ? shortest(T) : simplify(scratch_, T);
+  if (layout_.format == Format::Json) {
+    line_ = firstRow_ ? "\n" : ",\n";
+    line_ += "{\"fluid\":" + jsonString(fluid) + ",\"T\":" + jsonString(given) +
+             ",\"unit\":" + jsonString(layout_.unit) +
+             ",\"T_K\":" + (layout_.exact ? shown : jsonString(shown));
+    for (const PanelRow& row : kPanel) line_ += ",\"" + std::string(row.name) + "\":null";
+    line_ += '}';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    line_.clear();
+  } else {
+    cell(fluid, widths_[0], false);
+    cell(given, widths_[1], true);
+    cell(shown, widths_[2], true);
+    for (std::size_t i = 0; i < kPanel.size(); ++i) cell("", widths_[3 + i], true);
+    endLine();
+  }
+  firstRow_ = false;
+}
+
 void TableWriter::finish() {
   if (layout_.format == Format::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
 }

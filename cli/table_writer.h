@@ -35,6 +35,8 @@ class TableWriter {
   // and without --exact.
   void row(std::string_view fluid, std::string_view given,
            const std::array<double, kQuantities>& values, const std::array<std::string, 8>* shown);
+  // A row whose point lies outside the fluid's interval: T in kelvin, and no values.
+  void emptyRow(std::string_view fluid, std::string_view given, double kelvin);
   void finish();
 
  private:

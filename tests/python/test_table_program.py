@@ -109,3 +109,42 @@ def test_a_failed_write_stops_at_once_with_the_reason(args):
                               timeout=20)
     assert done.returncode == 3
     assert done.stderr == "calvoro-table: the output could not be written: No space left on device.\n"
+
+
+def test_out_of_range_skip_and_empty():
+    done = run("all", "--from", "250", "--to", "450", "--step", "50", "--out-of-range", "skip",
+               "-f", "csv")
+    assert done.returncode == 0
+    rows = [line.split(",")[:2] for line in done.stdout.splitlines()[1:]]
+    expected = [[name, f"{T:g}"] for name, (low, high) in model.INTERVALS.items()
+                for T in range(250, 451, 50) if low < T < high]
+    assert rows == expected
+    left_out = 9 * 5 - len(expected)
+    assert done.stderr == f"calvoro-table: {left_out} rows lie outside their fluid's interval and were left out.\n"
+
+    csv = run("water", "250", "300", "--out-of-range", "empty", "-f", "csv").stdout.splitlines()
+    assert csv[1] == "Water,250,250,,,,,,,,"
+    assert csv[2].split(",")[3] == model.display_text(model.FLUIDS["Water"](300.0)["rho"])
+    rows = json.loads(run("water", "250", "--out-of-range", "empty", "-f", "json").stdout)
+    assert all(rows[0][p] is None for p in model.ORDER)
+    # A text that is no number still refuses the table, whatever is done outside the interval.
+    done = run("water", "300", "abc", "--out-of-range", "skip")
+    assert done.returncode == 1 and done.stdout == ""
+
+
+def test_temperatures_from_a_file_or_standard_input(tmp_path):
+    listed = tmp_path / "points.txt"
+    listed.write_text("# water, K\n300\n\n  310  \r\n# end\n")
+    from_file = run("water", "--input", str(listed), "-f", "csv").stdout
+    from_stdin = run("water", "-", "-f", "csv", input=listed.read_text()).stdout
+    assert from_file == from_stdin == run("water", "300", "310", "-f", "csv").stdout
+    many = "\n".join(f"{280 + i * 0.0003:.4f}" for i in range(300_000))
+    done = run("water", "-", "-f", "csv", "--exact", input=many)
+    assert done.returncode == 0 and len(done.stdout.splitlines()) == 300_001
+    assert len([l for l in done.stdout.splitlines() if l.startswith("Water,")]) == 300_000
+    # Every line is checked before the first row.
+    done = run("water", "-", input="300\n250\n")
+    assert done.returncode == 1 and done.stdout == ""
+    for args in (["--input", str(tmp_path / "missing.txt")], ["--input", str(listed), "300"]):
+        done = run("water", *args)
+        assert done.returncode == 2 and done.stdout == ""
