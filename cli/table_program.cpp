@@ -46,11 +46,20 @@ when it is a whole number of steps from --from. With --points the first point is
 last --to, as typed. Without temperatures each fluid's table has every multiple of 10 K inside
 its interval. A table has at most 10000000 rows.
 
-Columns: fluid, the temperature as given, T in K, then density rho (kg/m^3), dynamic
+Columns: fluid, the temperature as given (T given, in the unit of --unit), T in K, then
+density rho (kg/m^3), dynamic
 viscosity mu (kg/(m*s)), kinematic viscosity nu (m^2/s), specific heat cp (J/(kg*K)),
 thermal conductivity k (W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha (m^2/s)
 and thermal expansion coefficient beta (1/K). Each value is the text the window shows;
---exact writes the shortest decimal that reads back to the same double instead.
+--exact writes the shortest decimal that reads back to the same double instead. --columns
+picks and orders them by the names below; --no-header leaves the header line out.
+
+JSON (an array) and NDJSON (an object a line) have the keys fluid (string), T (the
+temperature as given, string), unit (the unit it is given in, string), T_K (T in K, or in
+the unit --output-units gives T) and rho, mu, nu, cp, k, Pr, alpha, beta: strings holding the
+window's texts, numbers under --exact, null for a point left empty by --out-of-range empty.
+--decimal-comma writes CSV with ';' between fields and ',' as the decimal sign, as
+spreadsheets in comma-decimal locales read it.
 
 --output-units writes T in kelvin and the properties in other units, read and converted by
 UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp, k, alpha, beta; Pr is 1),
@@ -116,6 +125,9 @@ struct Request {
   bool exact = false;
   std::string outputUnits = "si";
   std::string outOfRange = "refuse";
+  std::string columns;  // the names, separated by commas; empty: all eleven
+  bool noHeader = false;
+  bool decimalComma = false;
   std::string input;  // a file of temperatures, one a line; "-" is standard input
 };
 
@@ -154,6 +166,31 @@ std::variant<double, Failure> readBound(const char* option, const std::string& t
 }
 
 // The points of every fluid's table, or what is wrong with the request.
+// The column names of --columns, in order, as indexes among the eleven.
+std::variant<std::vector<std::size_t>, Failure> chooseColumns(std::string_view list) {
+  std::array<std::string, 11> names{"fluid", "T", "T_K"};
+  for (std::size_t i = 0; i < kPanel.size(); ++i) names[3 + i] = kPanel[i].name;
+  std::string valid;
+  for (const std::string& n : names) valid += (valid.empty() ? "" : ",") + n;
+  std::vector<std::size_t> picked;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', begin), list.size());
+    const std::string_view name = trimBlanks(list.substr(begin, comma - begin));
+    begin = comma + 1;
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) {
+      return usage("--columns: unknown column " + inQuotes(name) + ". Valid: " + valid + ".");
+    }
+    const auto index = static_cast<std::size_t>(at - names.begin());
+    if (std::find(picked.begin(), picked.end(), index) != picked.end()) {
+      return usage("--columns: " + inQuotes(name) + " is given twice.");
+    }
+    picked.push_back(index);
+  }
+  return picked;
+}
+
 // The temperatures of a file or of standard input: one a line, blank lines and comments left
 // out.
 std::variant<std::vector<std::string>, Failure> readInput(const std::string& name,
@@ -287,13 +324,24 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   app.add_option("--points", r.points, "Number of points of a range, both ends included")
       ->check(CLI::Range(std::uint64_t{2}, kMaxRows));
   // The one list of formats: CLI11 checks a name against it, in any letter case.
-  const std::map<std::string, Format> formats = {
-      {"text", Format::Text}, {"csv", Format::Csv}, {"tsv", Format::Tsv}, {"json", Format::Json}};
+  const std::map<std::string, Format> formats = {{"text", Format::Text},
+                                                 {"csv", Format::Csv},
+                                                 {"tsv", Format::Tsv},
+                                                 {"json", Format::Json},
+                                                 {"ndjson", Format::Ndjson}};
   std::string format = "text";
-  app.add_option("-f,--format", format, "text (aligned, the default), csv, tsv or json")
+  app.add_option("-f,--format", format,
+                 "text (aligned, the default), csv, tsv, json or ndjson (an object a line)")
       ->check(CLI::IsMember(formats, CLI::ignore_case).description(""))
       ->type_name("FORMAT");
   app.add_flag("--exact", r.exact, "Shortest round-trip decimals instead of the window's texts");
+  app.add_option(
+         "--columns", r.columns,
+         "The columns, in order, by the JSON keys: fluid,T,T_K,rho,mu,nu,cp,k,Pr,alpha,beta")
+      ->type_name("LIST");
+  app.add_flag("--no-header", r.noHeader, "No header line");
+  app.add_flag("--decimal-comma", r.decimalComma,
+               "CSV for comma-decimal spreadsheets: ';' between fields, ',' as the decimal sign");
   app.add_option("--out-of-range", r.outOfRange,
                  "refuse (the default: no table), skip (leave the row out) or empty (a row "
                  "without values)")
@@ -408,6 +456,16 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
   }
 
   TableLayout layout{.format = r.format, .exact = r.exact, .unit = *unit, .units = units};
+  if (!r.columns.empty()) {
+    auto picked = chooseColumns(r.columns);
+    if (auto* f = std::get_if<Failure>(&picked)) return fail(*f);
+    layout.columns = std::get<std::vector<std::size_t>>(picked);
+  }
+  layout.header = !r.noHeader;
+  if (r.decimalComma && r.format != Format::Csv) {
+    return fail(usage("--decimal-comma is for --format csv"));
+  }
+  layout.decimalComma = r.decimalComma;
   if (r.format == Format::Text) {
     for (std::size_t i = 0; i < chosen.size(); ++i) {
       layout.fluidWidth = std::max(layout.fluidWidth, chosen[i]->text.size());

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "present/results_panel.h"
 #include "present/simplify.h"
@@ -29,8 +30,9 @@ std::string jsonString(std::string_view text) {
 }
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+std::string csvField(std::string_view text, char separator) {
+  const char special[] = {separator, '"', '\r', '\n', '\0'};
+  if (text.find_first_of(special) == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
@@ -44,7 +46,7 @@ std::string csvField(std::string_view text) {
 TableWriter::TableWriter(std::ostream& out, TableLayout layout) : out_(out), layout_(layout) {
   std::array<std::string_view, kQuantities> units;
   for (std::size_t i = 0; i < kQuantities; ++i) units[i] = layout_.units.unitText(i);
-  headings_ = tableHeadings(layout_.unit, units);
+  headings_ = tableHeadings(units);
   const std::array<std::size_t, 3> least = {layout_.fluidWidth, layout_.givenWidth, kKelvinWidth};
   for (std::size_t i = 0; i < widths_.size(); ++i) {
     widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : kPropertyWidth);
@@ -62,14 +64,15 @@ void TableWriter::cell(std::string_view text, std::size_t width, bool alignRight
       break;
     }
     case Format::Csv:
-      if (!firstCell_) line_ += ',';
-      line_ += csvField(text);
+      if (!firstCell_) line_ += layout_.decimalComma ? ';' : ',';
+      line_ += csvField(text, layout_.decimalComma ? ';' : ',');
       break;
     case Format::Tsv:
       if (!firstCell_) line_ += '\t';
       line_ += text;
       break;
     case Format::Json:
+    case Format::Ndjson:
       break;
   }
   firstCell_ = false;
@@ -90,7 +93,8 @@ void TableWriter::header() {
     out_ << "[";
     return;
   }
-  for (std::size_t i = 0; i < headings_.size(); ++i) cell(headings_[i], widths_[i], i > 0);
+  if (layout_.format == Format::Ndjson || !layout_.header) return;
+  for (std::size_t c : layout_.columns) cell(headings_[c], widths_[c], c > 0);
   endLine();
 }
 
@@ -102,48 +106,57 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
     const double v = layout_.units.convert(i, values[i]);
     return layout_.exact ? shortest(v) : simplify(scratch_, v);
   };
-  const std::string kelvin = written(0);
-  const auto value = [&](std::size_t i) { return shown ? (*shown)[i] : written(1 + i); };
-
-  if (layout_.format == Format::Json) {
-    // A number under --exact, otherwise the window's text as a string.
-    const auto json = [&](const std::string& v) { return layout_.exact ? v : jsonString(v); };
-    line_ = firstRow_ ? "\n" : ",\n";
-    line_ += "{\"fluid\":" + jsonString(fluid) + ",\"T\":" + jsonString(given) +
-             ",\"unit\":" + jsonString(layout_.unit) + ",\"T_K\":" + json(kelvin);
-    for (std::size_t i = 0; i < kPanel.size(); ++i) {
-      line_ += ",\"" + std::string(kPanel[i].name) + "\":" + json(value(i));
-    }
-    line_ += '}';
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    line_.clear();
-  } else {
-    cell(fluid, widths_[0], false);
-    cell(given, widths_[1], true);
-    cell(kelvin, widths_[2], true);
-    for (std::size_t i = 0; i < kPanel.size(); ++i) cell(value(i), widths_[3 + i], true);
-    endLine();
+  std::array<std::optional<std::string>, 8> properties;
+  for (std::size_t i = 0; i < kPanel.size(); ++i) {
+    properties[i] = shown ? (*shown)[i] : written(1 + i);
   }
-  firstRow_ = false;
+  put(fluid, given, written(0), properties);
 }
 
 void TableWriter::emptyRow(std::string_view fluid, std::string_view given, double kelvin) {
   const double T = layout_.units.convert(0, kelvin);
-  const std::string shown = layout_.exact ? shortest(T) : simplify(scratch_, T);
-  if (layout_.format == Format::Json) {
-    line_ = firstRow_ ? "\n" : ",\n";
-    line_ += "{\"fluid\":" + jsonString(fluid) + ",\"T\":" + jsonString(given) +
-             ",\"unit\":" + jsonString(layout_.unit) +
-             ",\"T_K\":" + (layout_.exact ? shown : jsonString(shown));
-    for (const PanelRow& row : kPanel) line_ += ",\"" + std::string(row.name) + "\":null";
+  put(fluid, given, layout_.exact ? shortest(T) : simplify(scratch_, T), {});
+}
+
+void TableWriter::put(std::string_view fluid, std::string_view given, const std::string& kelvin,
+                      const std::array<std::optional<std::string>, 8>& properties) {
+  const auto text = [&](std::size_t c) -> std::optional<std::string> {
+    if (c == 0) return std::string(fluid);
+    if (c == 1) return std::string(given);
+    if (c == 2) return kelvin;
+    return properties[c - 3];
+  };
+  if (layout_.format == Format::Json || layout_.format == Format::Ndjson) {
+    // A number under --exact, otherwise the window's text as a string; null where the point
+    // lies outside the interval.
+    const auto json = [&](const std::optional<std::string>& v) {
+      return !v ? std::string("null") : layout_.exact ? *v : jsonString(*v);
+    };
+    if (layout_.format == Format::Json) line_ = firstRow_ ? "\n" : ",\n";
+    line_ += '{';
+    const char* separator = "";
+    for (std::size_t c : layout_.columns) {
+      line_ += separator;
+      separator = ",";
+      if (c == 0) {
+        line_ += "\"fluid\":" + jsonString(fluid);
+      } else if (c == 1) {
+        line_ += "\"T\":" + jsonString(given) + ",\"unit\":" + jsonString(layout_.unit);
+      } else {
+        line_ += "\"" + std::string(c == 2 ? "T_K" : kPanel[c - 3].name) + "\":" + json(text(c));
+      }
+    }
     line_ += '}';
+    if (layout_.format == Format::Ndjson) line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     line_.clear();
   } else {
-    cell(fluid, widths_[0], false);
-    cell(given, widths_[1], true);
-    cell(shown, widths_[2], true);
-    for (std::size_t i = 0; i < kPanel.size(); ++i) cell("", widths_[3 + i], true);
+    for (std::size_t c : layout_.columns) {
+      std::string t = text(c).value_or("");
+      // A comma as the decimal sign, for spreadsheets in the locales that write one.
+      if (layout_.decimalComma && c > 0) std::replace(t.begin(), t.end(), '.', ',');
+      cell(t, widths_[c], c > 0);
+    }
     endLine();
   }
   firstRow_ = false;

@@ -5,22 +5,29 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "units/output_units.h"
 
 namespace calvoro {
 
-enum class Format { Text, Csv, Tsv, Json };
+enum class Format { Text, Csv, Tsv, Json, Ndjson };
 
 struct TableLayout {
   Format format = Format::Text;
   // The shortest decimal that reads back to each double, instead of the window's texts.
   bool exact = false;
-  std::string_view unit;       // the window's unit text, for the header
-  OutputUnits units;           // of T in kelvin and the eight properties; SI by default
+  std::string_view unit;  // the window's unit text, for the header
+  OutputUnits units;      // of T in kelvin and the eight properties; SI by default
+  // The columns, in order, by their index among the eleven: fluid, T given, T in kelvin,
+  // then the eight properties.
+  std::vector<std::size_t> columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  bool header = true;
+  bool decimalComma = false;   // CSV with ';' between fields and ',' as the decimal sign
   std::size_t fluidWidth = 0;  // the widest fluid text and temperature text, for Format::Text
   std::size_t givenWidth = 0;
 };
@@ -40,6 +47,8 @@ class TableWriter {
   void finish();
 
  private:
+  void put(std::string_view fluid, std::string_view given, const std::string& kelvin,
+           const std::array<std::optional<std::string>, 8>& properties);
   void cell(std::string_view text, std::size_t width, bool alignRight);
   void endLine();
 

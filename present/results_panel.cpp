@@ -24,17 +24,16 @@ std::string_view temperatureSymbol(std::string_view unitText) {
   return "K";
 }
 
-std::array<std::string, 11> tableHeadings(std::string_view unitText) {
+std::array<std::string, 11> tableHeadings() {
   std::array<std::string_view, 9> si{"K"};
   for (std::size_t i = 0; i < kPanel.size(); ++i) si[1 + i] = kPanel[i].unit;
-  return tableHeadings(unitText, si);
+  return tableHeadings(si);
 }
 
-std::array<std::string, 11> tableHeadings(std::string_view unitText,
-                                          const std::array<std::string_view, 9>& columnUnits) {
+std::array<std::string, 11> tableHeadings(const std::array<std::string_view, 9>& columnUnits) {
   std::array<std::string, 11> headings;
   headings[0] = "fluid";
-  headings[1] = "T (" + std::string(unitText) + ")";
+  headings[1] = "T given";
   headings[2] = "T (" + std::string(columnUnits[0]) + ")";
   for (std::size_t i = 0; i < kPanel.size(); ++i) {
     headings[3 + i] = std::string(kPanel[i].name) + " (" + std::string(columnUnits[1 + i]) + ")";

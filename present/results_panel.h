@@ -33,12 +33,11 @@ inline constexpr std::array<PanelRow, 8> kPanel = {{
      "1/K"},
 }};
 
-// The columns of a table: the fluid, the temperature as given in the unit of `unitText`, T in
-// kelvin, then the eight properties, each with its SI unit; or with the units of `columnUnits`,
-// for T and the eight in order.
-std::array<std::string, 11> tableHeadings(std::string_view unitText);
-std::array<std::string, 11> tableHeadings(std::string_view unitText,
-                                          const std::array<std::string_view, 9>& columnUnits);
+// The columns of a table: the fluid, the temperature as given, T in kelvin, then the eight
+// properties, each with its SI unit, or with the units of `columnUnits` for T and the eight in
+// order. No heading depends on the unit the temperatures are given in.
+std::array<std::string, 11> tableHeadings();
+std::array<std::string, 11> tableHeadings(const std::array<std::string_view, 9>& columnUnits);
 
 // How a temperature unit is written after a number: "°C", "°F", "K", "°R".
 std::string_view temperatureSymbol(std::string_view unitText);

@@ -443,7 +443,8 @@ PYBIND11_MODULE(_core, m) {
         const OutputUnits u = outputUnits(units);
         std::array<std::string_view, kValues> texts;
         for (std::size_t i = 0; i < kValues; ++i) texts[i] = u.unitText(i);
-        const auto h = tableHeadings(unitNamed(unit), texts);
+        unitNamed(unit);  // refused when unknown, though no heading names it
+        const auto h = tableHeadings(texts);
         return std::vector<std::string>(h.begin(), h.end());
       },
       py::arg("unit"), py::arg("units") = py::none(),

@@ -84,7 +84,7 @@ std::vector<std::string> with(std::vector<std::string> args, std::vector<std::st
 
 TEST(TableFormats, CsvIsOneQuotedHeaderAndOneLinePerPointEndedByCrLf) {
   std::string expected =
-      "fluid,T (Celsius),T (K),rho (kg/m^3),mu (kg/(m*s)),nu (m^2/s),cp (J/(kg*K)),"
+      "fluid,T given,T (K),rho (kg/m^3),mu (kg/(m*s)),nu (m^2/s),cp (J/(kg*K)),"
       "k (W/(m*K)),Pr (1),alpha (m^2/s),beta (1/K)\r\n";
   for (const auto& row : kWaterCelsius) {
     expected += "Water";
@@ -99,7 +99,7 @@ TEST(TableFormats, CsvIsOneQuotedHeaderAndOneLinePerPointEndedByCrLf) {
 
 TEST(TableFormats, TsvSeparatesByTabs) {
   std::string expected =
-      "fluid\tT (Celsius)\tT (K)\trho (kg/m^3)\tmu (kg/(m*s))\tnu (m^2/s)\tcp (J/(kg*K))\t"
+      "fluid\tT given\tT (K)\trho (kg/m^3)\tmu (kg/(m*s))\tnu (m^2/s)\tcp (J/(kg*K))\t"
       "k (W/(m*K))\tPr (1)\talpha (m^2/s)\tbeta (1/K)\n";
   for (const auto& row : kWaterCelsius) {
     expected += "Water";
@@ -127,13 +127,13 @@ TEST(TableFormats, JsonIsAnArrayOfObjectsWithTheTextsAsStrings) {
 
 TEST(TableFormats, TextAlignsEveryColumnUnderItsHeader) {
   const std::string expected =
-      "fluid  T (Celsius)        T (K)   rho (kg/m^3)  mu (kg/(m*s))     nu (m^2/s)  cp (J/(kg*K))"
+      "fluid  T given        T (K)   rho (kg/m^3)  mu (kg/(m*s))     nu (m^2/s)  cp (J/(kg*K))"
       "    k (W/(m*K))         Pr (1)  alpha (m^2/s)     beta (1/K)\n"
-      "Water           20       293.15    997.7847355   9.7719711e-4   9.7936666e-7      4.07644e3"
+      "Water       20       293.15    997.7847355   9.7719711e-4   9.7936666e-7      4.07644e3"
       "      0.6047472      6.5870256   1.4868117e-7   2.2046511e-4\n"
-      "Water           30       303.15     995.183106   7.7732652e-4   7.8108894e-7    4.0701827e3"
+      "Water       30       303.15     995.183106   7.7732652e-4   7.8108894e-7    4.0701827e3"
       "      0.6194139      5.1078299   1.5291992e-7   3.0113134e-4\n"
-      "Water           40       313.15    991.8039451   6.3544007e-4   6.4069121e-7    4.0673031e3"
+      "Water       40       313.15    991.8039451   6.3544007e-4   6.4069121e-7    4.0673031e3"
       "      0.6324691      4.0864087   1.5678589e-7   3.7863926e-4\n";
   EXPECT_EQ(table(kWaterRange).out, expected);
 }

@@ -296,7 +296,7 @@ def test_table_is_the_table_programs(table_program):
 
     two = calvoro.table(["glycol30", "Air"], np.array([[30, 31]]), "C")
     assert list(two["fluid"]) == ["Ethylene Glycol(30%)"] * 2 + ["Air"] * 2
-    assert list(two.columns[:3]) == ["fluid", "T (Celsius)", "T (K)"]
+    assert list(two.columns[:3]) == ["fluid", "T given", "T (K)"]
     assert len(calvoro.table("co2", [])) == 0
 
 

@@ -148,3 +148,36 @@ def test_temperatures_from_a_file_or_standard_input(tmp_path):
     for args in (["--input", str(tmp_path / "missing.txt")], ["--input", str(listed), "300"]):
         done = run("water", *args)
         assert done.returncode == 2 and done.stdout == ""
+
+
+def test_columns_headers_and_formats_for_scripts():
+    full = run("water", "300", "350", "-f", "csv").stdout.splitlines()
+    picked = run("water", "300", "350", "-f", "csv", "--columns", "Pr,T,rho").stdout.splitlines()
+    cells = [line.split(",") for line in full]
+    assert picked == [",".join([row[8], row[1], row[3]]) for row in cells]
+    assert run("water", "300", "350", "-f", "csv", "--no-header").stdout.splitlines() == full[1:]
+    # The headings do not depend on the unit the temperatures are given in.
+    assert run("water", "30", "-u", "c", "-f", "csv").stdout.splitlines()[0] == full[0]
+
+    array = json.loads(run("water", "300", "350", "-f", "json", "--exact").stdout)
+    lines = run("water", "300", "350", "-f", "ndjson", "--exact").stdout.splitlines()
+    assert [json.loads(line) for line in lines] == array
+    keys = json.loads(run("water", "300", "-f", "ndjson", "--columns", "T,mu").stdout)
+    assert list(keys) == ["T", "unit", "mu"]
+
+    comma = run("water", "30.5", "-u", "c", "-f", "csv", "--decimal-comma").stdout.splitlines()
+    assert comma[0] == full[0].replace(",", ";")
+    point = run("water", "30.5", "-u", "c", "-f", "csv").stdout.splitlines()[1]
+    assert comma[1] == ";".join(cell.replace(".", ",") if i else cell
+                                for i, cell in enumerate(point.split(",")))
+    assert comma[1].split(";")[1] == "30,5"
+
+
+@pytest.mark.parametrize("args, message", [
+    (["--columns", "rho,density"], 'unknown column "density"'),
+    (["--columns", "rho,rho"], '"rho" is given twice'),
+    (["--decimal-comma", "-f", "json"], "--decimal-comma is for --format csv"),
+])
+def test_column_and_format_errors(args, message):
+    done = run("water", "300", *args)
+    assert done.returncode == 2 and message in done.stderr and done.stdout == ""
