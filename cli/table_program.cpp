@@ -34,61 +34,68 @@ namespace {
 constexpr const char* kProgram = "calvoro-table";
 
 constexpr const char* kFooter =
-    R"help(Fluids (short name or the window's own text, in any letter case;
-several separated by commas, or all):
+    R"help(Fluids (short name or the window's own text, in any letter case; several
+separated by commas, or all):
   air, water, co2, argon, helium, nitrogen, glycol, glycol50, glycol30
   ("Ethylene Glycol(50%)" is glycol50). --list shows each fluid's interval.
 
-Temperatures are read as the window reads them: an optional sign, digits with a point, an
-optional exponent (25, -40.5, .5, 2.5e2). Each point of a range by step is from + i * step,
-computed in decimal on the digits typed (-0.3 -0.2 -0.1 0 0.1 ...), and --to is the last point
-when it is a whole number of steps from --from. With --points the first point is --from and the
-last --to, as typed. Without temperatures each fluid's table has every multiple of 10 K inside
-its interval. A table has at most 10000000 rows.
+Temperatures are read as the window reads them: an optional sign, digits with a
+point, an optional exponent (25, -40.5, .5, 2.5e2). Each point of a range by
+step is from + i * step, computed in decimal on the digits typed (-0.3 -0.2
+-0.1 0 0.1 ...), and --to is the last point when it is a whole number of steps
+from --from. With --points the first point is --from and the last --to, as
+typed. Without temperatures each fluid's table has every multiple of 10 K
+inside its interval. A table has at most 10000000 rows.
 
-Columns: fluid, the temperature as given (T given, in the unit of --unit), T in K, then
-density rho (kg/m^3), dynamic
-viscosity mu (kg/(m*s)), kinematic viscosity nu (m^2/s), specific heat cp (J/(kg*K)),
-thermal conductivity k (W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha (m^2/s)
-and thermal expansion coefficient beta (1/K). Each value is the text the window shows;
---exact writes the shortest decimal that reads back to the same double instead. --columns
-picks and orders them by the names below; --no-header leaves the header line out.
+Columns: fluid, the temperature as given (T given, in the unit of --unit), T in
+K, then density rho (kg/m^3), dynamic viscosity mu (kg/(m*s)), kinematic
+viscosity nu (m^2/s), specific heat cp (J/(kg*K)), thermal conductivity k
+(W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha (m^2/s) and thermal
+expansion coefficient beta (1/K). Each value is the text the window shows;
+--exact writes the shortest decimal that reads back to the same double instead.
+--columns picks and orders them by the names below; --no-header leaves the
+header line out.
 
-JSON (an array) and NDJSON (an object a line) have the keys fluid (string), T (the
-temperature as given, string), unit (the unit it is given in, string), T_K (T in K, or in
-the unit --output-units gives T) and rho, mu, nu, cp, k, Pr, alpha, beta: strings holding the
-window's texts, numbers under --exact, null for a point left empty by --out-of-range empty.
---decimal-comma writes CSV with ';' between fields and ',' as the decimal sign, as
-spreadsheets in comma-decimal locales read it.
+JSON (an array) and NDJSON (an object a line) have the keys fluid (string), T
+(the temperature as given, string), unit (the unit it is given in, string), T_K
+(T in K, or in the unit --output-units gives T) and rho, mu, nu, cp, k, Pr,
+alpha, beta: strings holding the window's texts, numbers under --exact, null
+for a point left empty by --out-of-range empty. --decimal-comma writes CSV with
+';' between fields and ',' as the decimal sign, as spreadsheets in
+comma-decimal locales read it.
 
---output-units writes T in kelvin and the properties in other units, read and converted by
-UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp, k, alpha, beta; Pr is 1),
-or a preset first and pairs that change it (us,T=degC). The headings name each unit as given;
-cP, cSt, °C, °F, °R and Btu (International Table) are read as engineers write them.
+--output-units writes T in kelvin and the properties in other units, read and
+converted by UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp,
+k, alpha, beta; Pr is 1), or a preset first and pairs that change it
+(us,T=degC). The headings name each unit as given; cP, cSt, °C, °F, °R and Btu
+(International Table) are read as engineers write them.
   si           @SI@
   engineering  @ENGINEERING@
   us           @US@
-A converted value is the SI double converted, then written by the window's formatter (or
---exact): its digits are rounded again, so they are not the window's digits.
+A converted value is the SI double converted, then written by the window's
+formatter (or --exact): its digits are rounded again, so they are not the
+window's digits.
+
+Temperatures may also come one a line from a file (--input FILE) or from
+standard input (- as the only temperature, or --input -); blank lines and lines
+starting with # are skipped. A point outside a fluid's interval refuses the
+whole table (--out-of-range refuse, the default), is left out with a count on
+standard error (skip), or gets a row without values (empty: empty cells, null
+in JSON).
 
 Examples:
   calvoro-table water 20 40 60 --unit c
-  calvoro-table water 20 40 60 --unit c --output-units 'mu=mPa*s,cp=kJ/(kg*K),T=degC'
+  calvoro-table water 20 40 60 --unit c --output-units 'mu=mPa*s,T=degC'
   calvoro-table air 300 --output-units us,T=degC
   calvoro-table all --from 250 --to 450 --step 10 --out-of-range skip
   seq 280 5 380 | calvoro-table water - --format csv
   calvoro-table water --unit c --from 10 --to 90 --step 10
   calvoro-table all 300
-  calvoro-table glycol50 --from 280 --to 420 --points 15 --format csv > glycol50.csv
+  calvoro-table glycol50 --from 280 --to 420 --points 15 --format csv > g50.csv
 
-Temperatures may also come one a line from a file (--input FILE) or from standard input (-
-as the only temperature, or --input -); blank lines and lines starting with # are skipped.
-A point outside a fluid's interval refuses the whole table (--out-of-range refuse, the
-default), is left out with a count on standard error (skip), or gets a row without values
-(empty: empty cells, null in JSON).
-
-Exit status: 0 the whole table was written; 1 a temperature is not a number or lies outside
-a fluid's interval (nothing is written); 2 a usage error; 3 the table could not be written.)help";
+Exit status: 0 the whole table was written; 1 a temperature is not a number or
+lies outside a fluid's interval (nothing is written); 2 a usage error; 3 the
+table could not be written.)help";
 
 // The help's footer, with what each preset of --output-units gives.
 std::string footer() {
@@ -96,7 +103,21 @@ std::string footer() {
   const std::pair<const char*, std::string_view> presets[] = {
       {"@SI@", "si"}, {"@ENGINEERING@", "engineering"}, {"@US@", "us"}};
   for (const auto& [mark, name] : presets) {
-    text.replace(text.find(mark), std::string_view(mark).size(), OutputUnits::presetText(name));
+    // On lines of at most 79 columns, each continued under the first.
+    std::string wrapped, line;
+    const std::string pairs = OutputUnits::presetText(name);
+    std::size_t begin = 0;
+    while (begin < pairs.size()) {
+      const std::size_t end = std::min(pairs.find(", ", begin), pairs.size());
+      const std::string pair = pairs.substr(begin, end - begin) + (end < pairs.size() ? "," : "");
+      if (!line.empty() && 15 + line.size() + 1 + pair.size() > 79) {
+        wrapped += line + "\n" + std::string(15, ' ');
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + pair;
+      begin = end + 2;
+    }
+    text.replace(text.find(mark), std::string_view(mark).size(), wrapped + line);
   }
   return text;
 }
@@ -314,15 +335,19 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
       "Thermophysical properties of nine working fluids over a range of temperatures,\n"
       "with exactly the numbers and messages of the Calvoro window.",
       kProgram};
-  app.add_option("fluid", r.fluids, "Fluid, or several separated by commas, or all");
-  app.add_option("temperatures", r.temperatures, "Temperatures, in the unit of --unit");
-  app.add_option("-u,--unit", r.unit, "celsius (c), fahrenheit (f), kelvin (k) or rankine (r)")
-      ->capture_default_str();
-  app.add_option("--from", r.from, "First temperature of a range");
-  app.add_option("--to", r.to, "Last temperature of a range");
-  app.add_option("--step", r.step, "Step of a range");
+  // Each description fits the 50 columns the help leaves it, so the help fits 80.
+  app.add_option("fluid", r.fluids, "Fluid, or several separated by commas, or all")->type_name("");
+  app.add_option("temperatures", r.temperatures, "Temperatures in the unit of --unit; - reads them")
+      ->type_name("");
+  app.add_option("-u,--unit", r.unit,
+                 "celsius (c), fahrenheit (f), kelvin (k, the\ndefault) or rankine (r)")
+      ->type_name("UNIT");
+  app.add_option("--from", r.from, "First temperature of a range")->type_name("T");
+  app.add_option("--to", r.to, "Last temperature of a range")->type_name("T");
+  app.add_option("--step", r.step, "Step of a range")->type_name("S");
   app.add_option("--points", r.points, "Number of points of a range, both ends included")
-      ->check(CLI::Range(std::uint64_t{2}, kMaxRows));
+      ->check(CLI::Range(std::uint64_t{2}, kMaxRows).description(""))
+      ->type_name("N");
   // The one list of formats: CLI11 checks a name against it, in any letter case.
   const std::map<std::string, Format> formats = {{"text", Format::Text},
                                                  {"csv", Format::Csv},
@@ -331,30 +356,28 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
                                                  {"ndjson", Format::Ndjson}};
   std::string format = "text";
   app.add_option("-f,--format", format,
-                 "text (aligned, the default), csv, tsv, json or ndjson (an object a line)")
+                 "text (aligned, the default), csv, tsv, json, or\nndjson (an object a line)")
       ->check(CLI::IsMember(formats, CLI::ignore_case).description(""))
       ->type_name("FORMAT");
-  app.add_flag("--exact", r.exact, "Shortest round-trip decimals instead of the window's texts");
+  app.add_flag("--exact", r.exact, "Shortest round-trip decimals, not the window's\ntexts");
   app.add_option(
          "--columns", r.columns,
-         "The columns, in order, by the JSON keys: fluid,T,T_K,rho,mu,nu,cp,k,Pr,alpha,beta")
+         "The columns, in order, by their JSON keys:\nfluid,T,T_K,rho,mu,nu,cp,k,Pr,alpha,beta")
       ->type_name("LIST");
   app.add_flag("--no-header", r.noHeader, "No header line");
   app.add_flag("--decimal-comma", r.decimalComma,
-               "CSV for comma-decimal spreadsheets: ';' between fields, ',' as the decimal sign");
+               "CSV with ';' between fields and ',' as the\ndecimal sign");
   app.add_option("--out-of-range", r.outOfRange,
-                 "refuse (the default: no table), skip (leave the row out) or empty (a row "
-                 "without values)")
+                 "A point outside a fluid's interval: refuse (no\ntable, the default), skip or "
+                 "empty")
       ->check(CLI::IsMember({"refuse", "skip", "empty"}).description(""))
       ->type_name("WHAT");
-  app.add_option("--input", r.input,
-                 "Read the temperatures from FILE, one a line (- for "
-                 "standard input); blank lines and lines starting with # are skipped")
+  app.add_option("--input", r.input, "Temperatures from FILE, one a line (- for\nstandard input)")
       ->type_name("FILE");
   app.add_option("--output-units", r.outputUnits,
-                 "si (the default), engineering, us, or pairs such as mu=mPa*s,T=degC")
+                 "si (the default), engineering, us, or pairs such\nas mu=mPa*s,T=degC")
       ->type_name("SPEC");
-  app.add_flag("--list", list, "List the fluids with their short names and intervals");
+  app.add_flag("--list", list, "The fluids with their short names and intervals");
   app.set_version_flag("--version", std::string(kProgram) + " " + CALVORO_VERSION);
   app.footer(footer());
   app.get_formatter()->column_width(30);

@@ -181,3 +181,10 @@ def test_columns_headers_and_formats_for_scripts():
 def test_column_and_format_errors(args, message):
     done = run("water", "300", *args)
     assert done.returncode == 2 and message in done.stderr and done.stdout == ""
+
+
+def test_help_fits_eighty_columns_without_the_parsers_type_noise():
+    text = run("--help").stdout
+    assert max(len(line) for line in text.splitlines()) <= 80
+    for noise in ("UINT", "TEXT", "=kelvin", "in [2 - "):
+        assert noise not in text, noise
