@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -128,12 +129,36 @@ struct Failure {
   std::string message;
 };
 
-Failure usage(std::string message) {
-  return {kUsage, std::move(message) + "\nTry '" + kProgram + " --help' for more information."};
+// Every message is a sentence.
+std::string sentence(std::string message) {
+  if (!message.empty() && message.back() != '.' && message.back() != '?') message += '.';
+  return message;
 }
 
+Failure usage(std::string message) {
+  return {kUsage,
+          sentence(std::move(message)) + "\nTry '" + kProgram + " --help' for more information."};
+}
+
+// A text as the user gave it, in quotes and on one line: a control character is escaped.
 std::string inQuotes(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      const char* hex = "0123456789abcdef";
+      quoted += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
 }
 
 struct Request {
@@ -141,7 +166,7 @@ struct Request {
   std::vector<std::string> temperatures;
   std::string unit = "kelvin";
   std::optional<std::string> from, to, step;
-  std::optional<std::uint64_t> points;
+  std::optional<std::string> points;  // checked as a whole number when the range is made
   Format format = Format::Text;
   bool exact = false;
   std::string outputUnits = "si";
@@ -167,8 +192,11 @@ std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_v
     if (fluid == nullptr) {
       // One line that names what would be valid; the list is short enough to give whole.
       std::string message = "unknown fluid " + inQuotes(name);
-      if (const auto near = closestFluidName(name))
+      if (const auto near = closestFluidName(name)) {
         message += ", did you mean " + inQuotes(*near) + "?";
+      } else {
+        message += ".";
+      }
       message += " Valid: all";
       for (const FluidName& f : fluidNames()) message += ", " + std::string(f.shortName);
       message += ", or a name from --list.";
@@ -270,6 +298,7 @@ std::variant<std::vector<Points>, Failure> choosePoints(
   }
 
   if (!r.from || !r.to) return usage("a range needs both --from and --to");
+  if (r.step && r.points) return usage("give --step or --points, not both");
   if (r.step.has_value() == r.points.has_value()) {
     return usage("a range needs either --step or --points");
   }
@@ -282,8 +311,21 @@ std::variant<std::vector<Points>, Failure> choosePoints(
     return usage("--step " + inQuotes(*r.step) +
                  " is not a number: give a step such as 0.5 or 1e-3");
   }
-  auto range =
-      r.step ? rangeByStep(*r.from, *r.to, *r.step) : rangeByPoints(*r.from, *r.to, *r.points);
+  std::uint64_t count = 0;
+  if (r.points) {
+    const std::string_view text = trimBlanks(*r.points);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if (!whole && error != std::errc::result_out_of_range) {
+      return usage("--points " + inQuotes(*r.points) +
+                   " is not a whole number: give a count from 2 to " + std::to_string(kMaxRows));
+    }
+    if (error == std::errc::result_out_of_range || count > kMaxRows) {
+      return usage("--points asks for more than the " + std::to_string(kMaxRows) +
+                   " rows a table may have");
+    }
+  }
+  auto range = r.step ? rangeByStep(*r.from, *r.to, *r.step) : rangeByPoints(*r.from, *r.to, count);
   if (auto* error = std::get_if<std::string>(&range)) return usage(*error);
   return std::vector<Points>(fluids.size(), Points(std::get<Range>(range)));
 }
@@ -335,6 +377,28 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
       "Thermophysical properties of nine working fluids over a range of temperatures,\n"
       "with exactly the numbers and messages of the Calvoro window.",
       kProgram};
+  // A negative temperature is a temperature, "-.5" as well as "-0.5": the parser takes the
+  // first for an option, so it sees the second, and the text typed is restored after.
+  std::vector<std::string> rewritten;
+  std::vector<std::pair<std::string, std::string>> restore;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i > 0 && a.size() > 2 && a[0] == '-' && a[1] == '.' && readTemperature(a)) {
+      restore.emplace_back("-0" + a.substr(1), a);
+      a = restore.back().first;
+    }
+    rewritten.push_back(std::move(a));
+  }
+  std::vector<const char*> arguments;
+  for (const std::string& a : rewritten) arguments.push_back(a.c_str());
+  const auto restored = [&restore](std::string& text) {
+    for (const auto& [seen, typed] : restore) {
+      if (text == seen) text = typed;
+    }
+  };
+
+  // An option given twice takes its last value, as in GNU tools.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   // Each description fits the 50 columns the help leaves it, so the help fits 80.
   app.add_option("fluid", r.fluids, "Fluid, or several separated by commas, or all")->type_name("");
   app.add_option("temperatures", r.temperatures, "Temperatures in the unit of --unit; - reads them")
@@ -346,7 +410,6 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   app.add_option("--to", r.to, "Last temperature of a range")->type_name("T");
   app.add_option("--step", r.step, "Step of a range")->type_name("S");
   app.add_option("--points", r.points, "Number of points of a range, both ends included")
-      ->check(CLI::Range(std::uint64_t{2}, kMaxRows).description(""))
       ->type_name("N");
   // The one list of formats: CLI11 checks a name against it, in any letter case.
   const std::map<std::string, Format> formats = {{"text", Format::Text},
@@ -383,7 +446,7 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   app.get_formatter()->column_width(30);
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arguments.size()), arguments.data());
   } catch (const CLI::CallForHelp& e) {
     return ExitNow{app.exit(e, out, err)};
   } catch (const CLI::CallForVersion& e) {
@@ -391,7 +454,14 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   } catch (const CLI::ParseError& e) {
     return usage(e.what());
   }
+  for (std::string& t : r.temperatures) restored(t);
+  for (std::optional<std::string>* bound : {&r.from, &r.to, &r.step}) {
+    if (*bound) restored(**bound);
+  }
   if (list) {
+    if (!r.fluids.empty() || !r.temperatures.empty()) {
+      return usage("--list lists the fluids: give it alone, without a table");
+    }
     listFluids(out);
     return ExitNow{kSuccess};
   }

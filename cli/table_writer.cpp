@@ -18,6 +18,7 @@ namespace {
 // and a one- or two-digit exponent ("9.4012345e-8", "1.2345678e-10").
 constexpr std::size_t kKelvinWidth = 11;
 constexpr std::size_t kPropertyWidth = 13;
+constexpr std::size_t kExactWidth = 24;  // "-1.2345678901234567e-308"
 
 std::string shortest(double x) {
   char buffer[32];
@@ -47,9 +48,12 @@ TableWriter::TableWriter(std::ostream& out, TableLayout layout) : out_(out), lay
   std::array<std::string_view, kQuantities> units;
   for (std::size_t i = 0; i < kQuantities; ++i) units[i] = layout_.units.unitText(i);
   headings_ = tableHeadings(units);
-  const std::array<std::size_t, 3> least = {layout_.fluidWidth, layout_.givenWidth, kKelvinWidth};
+  // The shortest text of any double takes at most 24 characters.
+  const std::size_t kelvinWidth = layout_.exact ? kExactWidth : kKelvinWidth;
+  const std::size_t propertyWidth = layout_.exact ? kExactWidth : kPropertyWidth;
+  const std::array<std::size_t, 3> least = {layout_.fluidWidth, layout_.givenWidth, kelvinWidth};
   for (std::size_t i = 0; i < widths_.size(); ++i) {
-    widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : kPropertyWidth);
+    widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : propertyWidth);
   }
 }
 

@@ -206,7 +206,7 @@ TEST_P(TableArguments, GiveTheirRowsOrOneMessageAndNoTable) {
   }
 }
 
-constexpr const char* kTryHelp = "\nTry 'calvoro-table --help' for more information.\n";
+constexpr const char* kTryHelp = ".\nTry 'calvoro-table --help' for more information.\n";
 std::string usageError(const std::string& message) {
   return "calvoro-table: " + message + kTryHelp;
 }

@@ -2,6 +2,7 @@
 against the independent model, and writes that fail."""
 
 import json
+import re
 import os
 import subprocess
 
@@ -188,3 +189,42 @@ def test_help_fits_eighty_columns_without_the_parsers_type_noise():
     assert max(len(line) for line in text.splitlines()) <= 80
     for noise in ("UINT", "TEXT", "=kelvin", "in [2 - "):
         assert noise not in text, noise
+
+
+def test_command_line_conventions():
+    # A negative temperature is a temperature, however it is written.
+    rows = run("air", "-u", "c", "-.5", "-40.5", "-f", "csv").stdout.splitlines()
+    assert [r.split(",")[1] for r in rows[1:]] == ["-.5", "-40.5"]
+    assert rows[1].split(",")[2] == "272.65"
+    # The last of an option given twice wins.
+    assert run("air", "300", "-u", "c", "-u", "k", "-f", "csv").stdout.splitlines()[1].split(",")[2] == "300"
+    # --exact keeps the text table's columns under their headings: every column but the
+    # fluid's ends where its heading ends.
+    lines = run("air", "300", "350", "--exact").stdout.splitlines()
+    ends = [[m.end() for m in re.finditer(r"\S(?=\s{2,}|$)", line)][1:] for line in lines]
+    assert len(ends[0]) == 10 and all(e == ends[0] for e in ends), lines
+
+
+@pytest.mark.parametrize("args, message", [
+    (["air", "300", "--list"], "calvoro-table: --list lists the fluids: give it alone, without a table."),
+    (["air", "--from", "250", "--to", "300", "--points", "2.5"],
+     'calvoro-table: --points "2.5" is not a whole number: give a count from 2 to 10000000.'),
+    (["air", "--from", "250", "--to", "300", "--points", "9" * 300],
+     "calvoro-table: --points asks for more than the 10000000 rows a table may have."),
+    (["air", "--from", "250", "--to", "300", "--points", "3", "--step", "1"],
+     "calvoro-table: give --step or --points, not both."),
+    (["air", "--from", "250", "--to", "300", "--step", "nan"],
+     'calvoro-table: --step "nan" is not a number: give a step such as 0.5 or 1e-3.'),
+    (["air", "--from", "250"], "calvoro-table: a range needs both --from and --to."),
+])
+def test_usage_messages_are_sentences(args, message):
+    done = run(*args)
+    assert done.returncode == 2 and done.stdout == ""
+    assert done.stderr.splitlines() == [message, "Try 'calvoro-table --help' for more information."]
+
+
+def test_a_line_break_in_a_temperature_is_shown_escaped():
+    done = run("air", "30\n0")
+    assert done.returncode == 1
+    assert done.stderr == 'calvoro-table: Air at "30\\n0" Kelvin: Temperature is not a number. ' \
+                          "Enter a value such as 25 or -40.5.\n"
