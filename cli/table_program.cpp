@@ -48,22 +48,12 @@ from --from. With --points the first point is --from and the last --to, as
 typed. Without temperatures each fluid's table has every multiple of 10 K
 inside its interval. A table has at most 10000000 rows.
 
-Columns: fluid, the temperature as given (T given, in the unit of --unit), T in
-K, then density rho (kg/m^3), dynamic viscosity mu (kg/(m*s)), kinematic
-viscosity nu (m^2/s), specific heat cp (J/(kg*K)), thermal conductivity k
-(W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha (m^2/s) and thermal
-expansion coefficient beta (1/K). Each value is the text the window shows;
---exact writes the shortest decimal that reads back to the same double instead.
---columns picks and orders them by the names below; --no-header leaves the
-header line out.
-
-JSON (an array) and NDJSON (an object a line) have the keys fluid (string), T
-(the temperature as given, string), unit (the unit it is given in, string), T_K
-(T in K, or in the unit --output-units gives T) and rho, mu, nu, cp, k, Pr,
-alpha, beta: strings holding the window's texts, numbers under --exact, null
-for a point left empty by --out-of-range empty. --decimal-comma writes CSV with
-';' between fields and ',' as the decimal sign, as spreadsheets in
-comma-decimal locales read it.
+Temperatures may also come one a line from a file (--input FILE) or from
+standard input (- as the only temperature, or --input -); blank lines and lines
+starting with # are skipped. A point outside a fluid's interval refuses the
+whole table (--out-of-range refuse, the default), is left out with a count on
+standard error (skip), or gets a row without values (empty: empty cells, null
+in JSON).
 
 --output-units writes T in kelvin and the properties in other units, read and
 converted by UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp,
@@ -77,26 +67,47 @@ A converted value is the SI double converted, then written by the window's
 formatter (or --exact): its digits are rounded again, so they are not the
 window's digits.
 
-Temperatures may also come one a line from a file (--input FILE) or from
-standard input (- as the only temperature, or --input -); blank lines and lines
-starting with # are skipped. A point outside a fluid's interval refuses the
-whole table (--out-of-range refuse, the default), is left out with a count on
-standard error (skip), or gets a row without values (empty: empty cells, null
-in JSON).
+Output:
+  Columns: fluid, the temperature as given (T given, in the unit of --unit),
+  T in K, then density rho (kg/m^3), dynamic viscosity mu (kg/(m*s)),
+  kinematic viscosity nu (m^2/s), specific heat cp (J/(kg*K)), thermal
+  conductivity k (W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha
+  (m^2/s) and thermal expansion coefficient beta (1/K). Each value is the
+  text the window shows; --exact writes the shortest decimal that reads back
+  to the same double instead. --columns picks and orders them by the names
+  below; --no-header leaves the header line out.
+
+  JSON (an array) and NDJSON (an object a line) have the keys fluid (string),
+  T (the temperature as given, string), unit (the unit it is given in,
+  string), T_K (T in K, or in the unit --output-units gives T) and rho, mu,
+  nu, cp, k, Pr, alpha, beta: strings holding the window's texts, numbers
+  under --exact, null for a point left empty by --out-of-range empty.
+  --decimal-comma writes CSV with ';' between fields and ',' as the decimal
+  sign, as spreadsheets in comma-decimal locales read it.
+
+Exit status:
+  0  the whole table was written
+  1  a temperature is not a number, or lies outside a fluid's interval;
+     nothing is written
+  2  a usage error; nothing is written
+  3  a write failed; the table is not whole
 
 Examples:
   calvoro-table water 20 40 60 --unit c
-  calvoro-table water 20 40 60 --unit c --output-units 'mu=mPa*s,T=degC'
-  calvoro-table air 300 --output-units us,T=degC
-  calvoro-table all --from 250 --to 450 --step 10 --out-of-range skip
-  seq 280 5 380 | calvoro-table water - --format csv
-  calvoro-table water --unit c --from 10 --to 90 --step 10
-  calvoro-table all 300
-  calvoro-table glycol50 --from 280 --to 420 --points 15 --format csv > g50.csv
 
-Exit status: 0 the whole table was written; 1 a temperature is not a number or
-lies outside a fluid's interval (nothing is written); 2 a usage error; 3 the
-table could not be written.)help";
+  calvoro-table water --unit c --from 10 --to 90 --step 10
+
+  calvoro-table all 300
+
+  calvoro-table water 20 40 -u c --output-units mu=mPa*s
+
+  calvoro-table air 300 --output-units us,T=degC
+
+  calvoro-table all 250 300 350 400 450 --out-of-range skip
+
+  seq 280 5 380 | calvoro-table water - --format csv
+
+  calvoro-table glycol50 --from 280 --to 420 --points 15 -f csv)help";
 
 // The help's footer, with what each preset of --output-units gives.
 std::string footer() {

@@ -16,6 +16,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
   libudunits2-dev  # output units other than SI
   debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks
+  man-db  # the manual pages rendered as a reader sees them
   python3-dev pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
   python3-pandas dh-python python3-setuptools  # its tables, and its Debian package
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them

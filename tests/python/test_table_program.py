@@ -228,3 +228,18 @@ def test_a_line_break_in_a_temperature_is_shown_escaped():
     assert done.returncode == 1
     assert done.stderr == 'calvoro-table: Air at "30\\n0" Kelvin: Temperature is not a number. ' \
                           "Enter a value such as 25 or -40.5.\n"
+
+
+def test_the_manual_page_has_its_sections_and_whole_examples():
+    page = os.path.join(os.path.dirname(PROGRAM), "calvoro-table.1")
+    shown = subprocess.run(["man", "-l", page], capture_output=True, text=True,
+                           env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="")).stdout
+    sections = [line for line in shown.splitlines() if re.match(r"^[A-Z][A-Z ]+$", line)]
+    assert sections == ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "OUTPUT", "EXIT STATUS",
+                        "EXAMPLES", "SEE ALSO"]
+    help_text = run("--help").stdout
+    examples = help_text.split("Examples:\n", 1)[1].split("\n\n")
+    lines = [line.strip() for line in shown.splitlines()]
+    for example in (e.strip() for e in examples if e.strip()):
+        assert example in lines, example
+    assert "calvoro(1)" in shown
