@@ -1,11 +1,15 @@
 #include "cli/table_program.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -486,6 +490,43 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   return r;
 }
 
+// Rows done of the total, on standard error a few times a second, for a long table and only
+// when standard error is a terminal; cleared at the end.
+class Progress {
+ public:
+  Progress(std::ostream& err, std::uint64_t total)
+      : err_(err),
+        total_(total),
+        shown_(total > kLongTable && &err == &std::cerr && isatty(STDERR_FILENO) == 1) {}
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  ~Progress() { clear(); }
+
+  void tick() {
+    ++done_;
+    if (!shown_ || done_ % 4096 != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(250)) return;
+    last_ = now;
+    err_ << "\r" << kProgram << ": " << done_ << " of " << total_ << " rows" << std::flush;
+    drawn_ = true;
+  }
+  void clear() {
+    if (!drawn_) return;
+    err_ << "\r\033[K" << std::flush;
+    drawn_ = false;
+  }
+
+ private:
+  static constexpr std::uint64_t kLongTable = 1'000'000;
+  std::ostream& err_;
+  std::uint64_t total_;
+  std::uint64_t done_ = 0;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
 // What the system said about the write that failed, if it said anything.
 std::string writeFailure() {
   const int cause = errno;
@@ -589,8 +630,10 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
   for (std::size_t i = 0; i < kPanel.size(); ++i)
     columns[1 + i] = {kPanel[i].field, &values[1 + i]};
   std::uint64_t skipped = 0;
+  Progress progress(err, rows);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
+      progress.tick();
       const std::string text = tables[i].text(p);
       bool computed = false;
       if (fromDoubles) {
@@ -606,6 +649,7 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
         writer.row(chosen[i]->text, trimBlanks(text), values, fromDoubles ? nullptr : &row.shown());
       } else if (refuse) {
         // Cannot happen after the check above; a table cut short must not end in success.
+        progress.clear();
         err << kProgram << ": " << chosen[i]->text << " at " << inQuotes(text)
             << ": the point was refused after it was accepted.\n";
         return kRefused;
@@ -616,9 +660,14 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
         writer.emptyRow(chosen[i]->text, trimBlanks(text), toKelvin(v.value_or(0), unitOf(*unit)));
       }
       // The first failed write ends the table: nothing more is computed for nobody to read.
-      if (!out) return fail({kWriteFailed, writeFailure()});
+      if (!out) {
+        const Failure failed{kWriteFailed, writeFailure()};
+        progress.clear();
+        return fail(failed);
+      }
     }
   }
+  progress.clear();
   writer.finish();
   errno = 0;
   out.flush();

@@ -243,3 +243,30 @@ def test_the_manual_page_has_its_sections_and_whole_examples():
     for example in (e.strip() for e in examples if e.strip()):
         assert example in lines, example
     assert "calvoro(1)" in shown
+
+
+def test_progress_on_a_terminal_only():
+    import pty
+    import select
+
+    long_table = ["air", "--from", "200.5", "--to", "499.5", "--points", "1050000", "-f", "csv"]
+    master, slave = pty.openpty()
+    program = subprocess.Popen([PROGRAM, *long_table], stdout=subprocess.DEVNULL, stderr=slave)
+    os.close(slave)
+    seen = b""
+    while select.select([master], [], [], 20)[0]:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+    assert program.wait(timeout=60) == 0
+    updates = seen.split(b"\r")[1:]
+    assert updates and all(u.startswith(b"calvoro-table: ") and b" of 1050000 rows" in u
+                           for u in updates[:-1])
+    assert seen.endswith(b"\r\x1b[K")  # cleared at the end
+    done = subprocess.run([PROGRAM, *long_table], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, timeout=60)
+    assert done.returncode == 0 and done.stderr == b""
