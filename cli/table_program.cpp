@@ -57,7 +57,8 @@ standard input (- as the only temperature, or --input -); blank lines and lines
 starting with # are skipped. A point outside a fluid's interval refuses the
 whole table (--out-of-range refuse, the default), is left out with a count on
 standard error (skip), or gets a row without values (empty: empty cells, null
-in JSON).
+in JSON). On a terminal, a table of more than a million rows shows on standard
+error how many rows are done.
 
 --output-units writes T in kelvin and the properties in other units, read and
 converted by UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp,
