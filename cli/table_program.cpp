@@ -45,12 +45,13 @@ separated by commas, or all):
   ("Ethylene Glycol(50%)" is glycol50). --list shows each fluid's interval.
 
 Temperatures are read as the window reads them: an optional sign, digits with a
-point, an optional exponent (25, -40.5, .5, 2.5e2). Each point of a range by
-step is from + i * step, computed in decimal on the digits typed (-0.3 -0.2
--0.1 0 0.1 ...), and --to is the last point when it is a whole number of steps
-from --from. With --points the first point is --from and the last --to, as
-typed. Without temperatures each fluid's table has every multiple of 10 K
-inside its interval. A table has at most 10000000 rows.
+point, an optional exponent (25, -40.5, -.5, 2.5e2); after --, every argument
+is a temperature. Each point of a range by step is from + i * step, computed in
+decimal on the digits typed (-0.3 -0.2 -0.1 0 0.1 ...), and --to is the last
+point when it is a whole number of steps from --from. With --points the first
+point is --from and the last --to, as typed. Without temperatures each fluid's
+table has every multiple of 10 K inside its interval. A table has at most
+10000000 rows.
 
 Temperatures may also come one a line from a file (--input FILE) or from
 standard input (- as the only temperature, or --input -); blank lines and lines
