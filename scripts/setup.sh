@@ -34,5 +34,8 @@ done
 echo "setup: installing ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+# Another apt at work (an unattended upgrade on a fresh machine) holds the lock for a while:
+# wait for it rather than fail.
+wait=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${wait[@]}" update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -qq "${missing[@]}"
