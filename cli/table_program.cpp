@@ -456,7 +456,7 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
       ->type_name("FILE");
   app.add_option("--output-units", r.outputUnits,
                  "si (the default), engineering, us, or pairs such\nas mu=mPa*s,T=degC")
-      ->type_name("SPEC");
+      ->type_name("UNITS");
   app.add_flag("--list", list, "The fluids with their short names and intervals");
   app.set_version_flag("--version", std::string(kProgram) + " " + CALVORO_VERSION);
   app.footer(footer());

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "present/decimal.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
 
@@ -19,12 +19,6 @@ namespace {
 constexpr std::size_t kKelvinWidth = 11;
 constexpr std::size_t kPropertyWidth = 13;
 constexpr std::size_t kExactWidth = 24;  // "-1.2345678901234567e-308"
-
-std::string shortest(double x) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
-  return std::string(buffer, end);
-}
 
 std::string jsonString(std::string_view text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -108,7 +102,7 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
   // A converted value is formatted again, from its own double.
   const auto written = [&](std::size_t i) {
     const double v = layout_.units.convert(i, values[i]);
-    return layout_.exact ? shortest(v) : simplify(scratch_, v);
+    return layout_.exact ? shortestText(v) : simplify(scratch_, v);
   };
   std::array<std::optional<std::string>, 8> properties;
   for (std::size_t i = 0; i < kPanel.size(); ++i) {
@@ -119,7 +113,7 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
 
 void TableWriter::emptyRow(std::string_view fluid, std::string_view given, double kelvin) {
   const double T = layout_.units.convert(0, kelvin);
-  put(fluid, given, layout_.exact ? shortest(T) : simplify(scratch_, T), {});
+  put(fluid, given, layout_.exact ? shortestText(T) : simplify(scratch_, T), {});
 }
 
 void TableWriter::put(std::string_view fluid, std::string_view given, const std::string& kelvin,

@@ -153,4 +153,9 @@ std::string fifteenDigitText(double x) {
   return plainText(decimalOf(x, 15));
 }
 
+std::string shortestText(double x) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+}
+
 }  // namespace calvoro

@@ -43,4 +43,8 @@ std::string roundedText(double x, DecimalText text, int places);
 // Not finite: "NaN", "Infinity" or "-Infinity".
 std::string fifteenDigitText(double x);
 
+// The shortest text that reads back as x, as std::to_chars writes it: what --exact and the
+// Python module print. Not finite: "nan", "inf" or "-inf".
+std::string shortestText(double x);
+
 }  // namespace calvoro

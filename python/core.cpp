@@ -9,7 +9,6 @@
 #include <pybind11/stl.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -22,6 +21,7 @@
 #include "calc/fluids.h"
 #include "calc/names.h"
 #include "calc/units.h"
+#include "present/decimal.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
 #include "units/output_units.h"
@@ -34,12 +34,6 @@ namespace {
 
 // T first, then the eight properties in the order of the result boxes.
 constexpr std::size_t kValues = 1 + kPanel.size();
-
-std::string shortest(double x) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
-  return std::string(buffer, end);
-}
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -103,7 +97,7 @@ std::array<Column, kValues> columnsInto(const std::array<double*, kValues>& valu
 [[noreturn]] void refuse(const FluidEntry& fluid, std::string_view unitText, double v,
                          const std::string& where) {
   throw py::value_error(outOfRangeMessage(fluid.lowText, fluid.highText) +
-                        " Refused: " + shortest(v) + " " + std::string(unitText) + where + ".");
+                        " Refused: " + shortestText(v) + " " + std::string(unitText) + where + ".");
 }
 
 // What properties() returns: the values of one point, or arrays of the temperature's shape.
@@ -209,16 +203,16 @@ std::string indexText(const py::array& a, std::size_t flat) {
 // quantity: unit.
 OutputUnits outputUnits(py::handle units) {
   if (units.is_none()) return {};
-  std::string spec;
+  std::string request;
   if (py::isinstance<py::str>(units)) {
-    spec = units.cast<std::string>();
+    request = units.cast<std::string>();
   } else if (py::isinstance<py::dict>(units)) {
     for (const auto& [quantity, unit] : units.cast<py::dict>()) {
       if (!py::isinstance<py::str>(quantity) || !py::isinstance<py::str>(unit)) {
         throw py::type_error("units must map quantity names to unit texts, as {'mu': 'mPa*s'}");
       }
-      spec +=
-          (spec.empty() ? "" : ",") + quantity.cast<std::string>() + "=" + unit.cast<std::string>();
+      request += (request.empty() ? "" : ",") + quantity.cast<std::string>() + "=" +
+                 unit.cast<std::string>();
     }
   } else {
     throw py::type_error(
@@ -227,7 +221,7 @@ OutputUnits outputUnits(py::handle units) {
         typeName(units));
   }
   try {
-    return OutputUnits::parse(spec);
+    return OutputUnits::parse(request);
   } catch (const OutputUnitsError& e) {
     throw py::value_error(std::string("units: ") + e.what());
   }
@@ -389,7 +383,7 @@ PYBIND11_MODULE(_core, m) {
             "of string arrays for an array; \"\" where the fluid refused the point.");
   props.def("__repr__", [](const Properties& p) {
     const auto shown = [&p](std::size_t i) {
-      return p.scalar ? shortest(p.point[i]) : py::repr(p.arrays[i]).cast<std::string>();
+      return p.scalar ? shortestText(p.point[i]) : py::repr(p.arrays[i]).cast<std::string>();
     };
     std::string text = "Properties(fluid=" + quoted(p.fluid->text) + ", T=" + shown(0);
     for (std::size_t i = 0; i < kPanel.size(); ++i) {

@@ -242,9 +242,9 @@ std::string OutputUnits::presetText(std::string_view preset) {
   return text;
 }
 
-OutputUnits OutputUnits::parse(std::string_view spec) {
+OutputUnits OutputUnits::parse(std::string_view request) {
   OutputUnits units;
-  const std::vector<std::string_view> parts = split(spec);
+  const std::vector<std::string_view> parts = split(request);
   std::array<std::string, kQuantities> asked;  // "" keeps SI
   std::array<bool, kQuantities> given{};
   for (std::size_t n = 0; n < parts.size(); ++n) {

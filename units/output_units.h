@@ -18,7 +18,7 @@ namespace calvoro {
 // T, then the eight properties in the result boxes' order.
 inline constexpr std::size_t kQuantities = 1 + kPanel.size();
 
-// What is wrong with a units specification, in one line.
+// What is wrong with the units asked for, in one line.
 class OutputUnitsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -31,7 +31,7 @@ class OutputUnits {
 
   // A preset (si, engineering, us), or comma-separated QUANTITY=UNIT pairs, after which a
   // preset may come first: "us,T=degC". Throws OutputUnitsError.
-  static OutputUnits parse(std::string_view spec);
+  static OutputUnits parse(std::string_view request);
 
   // The presets' names, in the order --help lists them.
   static const std::array<std::string_view, 3>& presets();
@@ -53,7 +53,7 @@ class OutputUnits {
   std::array<std::shared_ptr<const Converter>, kQuantities> converters_;  // null: SI
 };
 
-// "T", then the panel's names: the quantities a specification may name.
+// "T", then the panel's names: the quantities that may be given units.
 std::string_view quantityName(std::size_t i);
 
 }  // namespace calvoro

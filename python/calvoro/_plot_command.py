@@ -64,7 +64,7 @@ def parser() -> Parser:
         description=DESCRIPTION,
         epilog=EPILOG,
         usage="%(prog)s FLUIDS PROPERTIES [--from A --to B (--step S | --points N)] "
-        "[--unit c|f|k|r] [--log-y] [--output-units SPEC] -o FILE",
+        "[--unit c|f|k|r] [--log-y] [--output-units UNITS] -o FILE",
         formatter_class=Formatter,
     )
     p.add_argument("fluids", metavar="FLUIDS", help="fluid, or several separated by commas, or all")
@@ -78,7 +78,7 @@ def parser() -> Parser:
     p.add_argument("-u", "--unit", default="k", help="celsius (c), fahrenheit (f), kelvin (k, "
                    "the default) or rankine (r)")
     p.add_argument("--log-y", action="store_true", help="a logarithmic y axis")
-    p.add_argument("--output-units", metavar="SPEC", help="units of the axes, as calvoro-table "
+    p.add_argument("--output-units", metavar="UNITS", help="units of the axes, as calvoro-table "
                    "takes them: si (the default), engineering, us, or pairs such as mu=mPa*s")
     p.add_argument("-o", "--output", metavar="FILE", required=True, help="the file to write")
     p.add_argument("--version", action="version", version=f"{PROGRAM} {_core.__version__}")

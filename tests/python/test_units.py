@@ -108,7 +108,7 @@ def test_a_preset_with_overrides_and_the_aliases(table_program, si):
 
 
 @pytest.mark.parametrize(
-    "spec, message",
+    "asked, message",
     [
         ("mu=kg/m3", 'kg/m3 is not a unit of mu (Dynamic viscosity, SI unit kg/(m*s)); for example mu=mPa*s'),
         ("T=m", "m is not a unit of T (Temperature, SI unit K); for example T=degC"),
@@ -123,13 +123,13 @@ def test_a_preset_with_overrides_and_the_aliases(table_program, si):
                   "for example beta=1/degF"),
     ],
 )
-def test_refused_specifications(spec, message):
+def test_refused_units(asked, message):
     program = os.environ.get("CALVORO_TABLE")
-    done = subprocess.run([program, "air", "300", "--output-units", spec], capture_output=True, text=True)
+    done = subprocess.run([program, "air", "300", "--output-units", asked], capture_output=True, text=True)
     assert done.returncode == 2 and done.stdout == ""
     assert done.stderr.startswith("calvoro-table: --output-units: ") and message in done.stderr
     with pytest.raises(ValueError, match="units: "):
-        calvoro.properties("air", 300, units=spec)
+        calvoro.properties("air", 300, units=asked)
 
 
 def test_si_reads_no_unit_database():
@@ -144,16 +144,16 @@ def test_si_reads_no_unit_database():
 
 @pytest.mark.parametrize("units", ["us", "engineering", {"mu": "cP", "T": "degF", "k": "mW/(m*K)"}])
 def test_the_module_converts_as_the_table_does(table_program, units):
-    spec = units if isinstance(units, str) else ",".join(f"{q}={u}" for q, u in units.items())
+    asked = units if isinstance(units, str) else ",".join(f"{q}={u}" for q, u in units.items())
     given = [280.0, 300.5, 333.25, 390.0]
-    out = table_program("water", *map(repr, given), "--exact", "-f", "csv", "--output-units", spec)
+    out = table_program("water", *map(repr, given), "--exact", "-f", "csv", "--output-units", asked)
     rows = [line.split(",") for line in out.splitlines()[1:]]
     p = calvoro.properties("water", given, units=units)
     for i, name in enumerate(COLUMNS):
         assert getattr(p, name).tolist() == [float(r[2 + i]) for r in rows], name
     one = calvoro.properties("water", given[1], units=units)
     assert [getattr(one, name) for name in COLUMNS] == [float(v) for v in rows[1][2:]]
-    texts = table_program("water", *map(repr, given), "-f", "csv", "--output-units", spec)
+    texts = table_program("water", *map(repr, given), "-f", "csv", "--output-units", asked)
     shown = [line.split(",") for line in texts.splitlines()[1:]]
     assert {n: list(t) for n, t in p.texts().items()} == {
         n: [r[2 + i] for r in shown] for i, n in enumerate(COLUMNS)}
