@@ -12,6 +12,17 @@
 
 namespace calvoro {
 
+std::vector<std::string_view> commaSeparated(std::string_view list) {
+  std::vector<std::string_view> parts;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', begin), list.size());
+    parts.push_back(list.substr(begin, comma - begin));
+    begin = comma + 1;
+  }
+  return parts;
+}
+
 namespace {
 
 // Insertions, deletions and substitutions that turn a into b.

@@ -7,10 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calvoro {
 
 struct FluidEntry;
+
+// The parts of a comma-separated list, as they stand: "air,water" is "air" and "water", and
+// an empty list is one empty part.
+std::vector<std::string_view> commaSeparated(std::string_view list);
 
 // Names on the command line compare in any letter case: ASCII letters are lowered.
 std::string lowerCase(std::string_view text);

@@ -196,11 +196,7 @@ struct Request {
 
 std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_view list) {
   std::vector<const FluidEntry*> chosen;
-  std::size_t begin = 0;
-  while (begin <= list.size()) {
-    const std::size_t comma = std::min(list.find(',', begin), list.size());
-    const std::string_view name = list.substr(begin, comma - begin);
-    begin = comma + 1;
+  for (const std::string_view name : commaSeparated(list)) {
     if (lowerCase(name) == "all") {
       for (const FluidName& f : fluidNames()) chosen.push_back(f.entry);
       continue;
@@ -239,11 +235,8 @@ std::variant<std::vector<std::size_t>, Failure> chooseColumns(std::string_view l
   std::string valid;
   for (const std::string& n : names) valid += (valid.empty() ? "" : ",") + n;
   std::vector<std::size_t> picked;
-  std::size_t begin = 0;
-  while (begin <= list.size()) {
-    const std::size_t comma = std::min(list.find(',', begin), list.size());
-    const std::string_view name = trimBlanks(list.substr(begin, comma - begin));
-    begin = comma + 1;
+  for (const std::string_view part : commaSeparated(list)) {
+    const std::string_view name = trimBlanks(part);
     const auto at = std::find(names.begin(), names.end(), name);
     if (at == names.end()) {
       return usage("--columns: unknown column " + inQuotes(name) + ". Valid: " + valid + ".");

@@ -104,9 +104,10 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
     const double v = layout_.units.convert(i, values[i]);
     return layout_.exact ? shortestText(v) : simplify(scratch_, v);
   };
-  std::array<std::optional<std::string>, 8> properties;
+  std::array<std::optional<std::string_view>, 8> properties;
   for (std::size_t i = 0; i < kPanel.size(); ++i) {
-    properties[i] = shown ? (*shown)[i] : written(1 + i);
+    if (!shown) written_[i] = written(1 + i);
+    properties[i] = shown ? (*shown)[i] : written_[i];
   }
   put(fluid, given, written(0), properties);
 }
@@ -116,19 +117,19 @@ void TableWriter::emptyRow(std::string_view fluid, std::string_view given, doubl
   put(fluid, given, layout_.exact ? shortestText(T) : simplify(scratch_, T), {});
 }
 
-void TableWriter::put(std::string_view fluid, std::string_view given, const std::string& kelvin,
-                      const std::array<std::optional<std::string>, 8>& properties) {
-  const auto text = [&](std::size_t c) -> std::optional<std::string> {
-    if (c == 0) return std::string(fluid);
-    if (c == 1) return std::string(given);
+void TableWriter::put(std::string_view fluid, std::string_view given, std::string_view kelvin,
+                      const std::array<std::optional<std::string_view>, 8>& properties) {
+  const auto text = [&](std::size_t c) -> std::optional<std::string_view> {
+    if (c == 0) return fluid;
+    if (c == 1) return given;
     if (c == 2) return kelvin;
     return properties[c - 3];
   };
   if (layout_.format == Format::Json || layout_.format == Format::Ndjson) {
     // A number under --exact, otherwise the window's text as a string; null where the point
     // lies outside the interval.
-    const auto json = [&](const std::optional<std::string>& v) {
-      return !v ? std::string("null") : layout_.exact ? *v : jsonString(*v);
+    const auto json = [&](const std::optional<std::string_view>& v) {
+      return !v ? std::string("null") : layout_.exact ? std::string(*v) : jsonString(*v);
     };
     if (layout_.format == Format::Json) line_ = firstRow_ ? "\n" : ",\n";
     line_ += '{';
@@ -150,10 +151,15 @@ void TableWriter::put(std::string_view fluid, std::string_view given, const std:
     line_.clear();
   } else {
     for (std::size_t c : layout_.columns) {
-      std::string t = text(c).value_or("");
-      // A comma as the decimal sign, for spreadsheets in the locales that write one.
-      if (layout_.decimalComma && c > 0) std::replace(t.begin(), t.end(), '.', ',');
-      cell(t, widths_[c], c > 0);
+      const std::string_view t = text(c).value_or("");
+      if (layout_.decimalComma && c > 0) {
+        // A comma as the decimal sign, for spreadsheets in the locales that write one.
+        std::string comma(t);
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        cell(comma, widths_[c], true);
+      } else {
+        cell(t, widths_[c], c > 0);
+      }
     }
     endLine();
   }

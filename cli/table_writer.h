@@ -47,8 +47,8 @@ class TableWriter {
   void finish();
 
  private:
-  void put(std::string_view fluid, std::string_view given, const std::string& kelvin,
-           const std::array<std::optional<std::string>, 8>& properties);
+  void put(std::string_view fluid, std::string_view given, std::string_view kelvin,
+           const std::array<std::optional<std::string_view>, 8>& properties);
   void cell(std::string_view text, std::size_t width, bool alignRight);
   void endLine();
 
@@ -59,7 +59,9 @@ class TableWriter {
   std::string line_;
   bool firstCell_ = true;
   bool firstRow_ = true;
-  CalcState scratch_;  // the formatter's working texts for the kelvin column
+  CalcState scratch_;
+  std::array<std::string, 8> written_;  // a row's texts formed here, not the window's  // the
+                                        // formatter's working texts for the kelvin column
 };
 
 }  // namespace calvoro

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/names.h"
+#include "calc/temperature_text.h"
 
 namespace calvoro {
 
@@ -134,12 +135,6 @@ Unit parseUnit(std::string_view text) {
   return Unit(udunits().parse(unitSystem(), std::string(text).c_str(), UT_UTF8));
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool isPrandtl(std::size_t i) {
   return quantityName(i) == "Pr";
 }
@@ -161,14 +156,10 @@ const Preset* presetNamed(std::string_view name) {
   return nullptr;
 }
 
+// The pairs and the preset of a request, each without its blanks.
 std::vector<std::string_view> split(std::string_view list) {
-  std::vector<std::string_view> parts;
-  std::size_t begin = 0;
-  while (begin <= list.size()) {
-    const std::size_t comma = std::min(list.find(',', begin), list.size());
-    parts.push_back(trimmed(list.substr(begin, comma - begin)));
-    begin = comma + 1;
-  }
+  std::vector<std::string_view> parts = commaSeparated(list);
+  for (std::string_view& part : parts) part = trimBlanks(part);
   return parts;
 }
 
@@ -264,8 +255,8 @@ OutputUnits OutputUnits::parse(std::string_view request) {
       for (std::size_t i = 0; i < kQuantities; ++i) asked[i] = presetUnit(*preset, i);
       continue;
     }
-    const std::string_view name = trimmed(part.substr(0, equals));
-    const std::string_view unit = trimmed(part.substr(equals + 1));
+    const std::string_view name = trimBlanks(part.substr(0, equals));
+    const std::string_view unit = trimBlanks(part.substr(equals + 1));
     const std::size_t i = quantityIndex(name);
     if (i == kQuantities) {
       throw OutputUnitsError("unknown quantity \"" + std::string(name) + "\" in \"" +
