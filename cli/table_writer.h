@@ -59,9 +59,8 @@ class TableWriter {
   std::string line_;
   bool firstCell_ = true;
   bool firstRow_ = true;
-  CalcState scratch_;
-  std::array<std::string, 8> written_;  // a row's texts formed here, not the window's  // the
-                                        // formatter's working texts for the kelvin column
+  CalcState scratch_;                   // the formatter's working texts
+  std::array<std::string, 8> written_;  // a row's texts formed here, not the window's
 };
 
 }  // namespace calvoro
