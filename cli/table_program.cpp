@@ -620,10 +620,9 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
   // the compute command's steps, not the window's eight texts.
   const bool fromDoubles = r.exact || units.converts();
   std::array<double, kQuantities> values{};
-  std::array<Column, kQuantities> columns{};
-  columns[0] = {&CalcState::T, &values[0]};
-  for (std::size_t i = 0; i < kPanel.size(); ++i)
-    columns[1 + i] = {kPanel[i].field, &values[1 + i]};
+  std::array<double*, kQuantities> into{};
+  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &values[i];
+  const std::array<Column, kQuantities> columns = panelColumns(into);
   std::uint64_t skipped = 0;
   Progress progress(err, rows);
   for (std::size_t i = 0; i < chosen.size(); ++i) {

@@ -10,6 +10,13 @@ void Calculation::kasagutan() {
   for (const PanelRow& row : kPanel) window_.setText(row.box, simplify(state_, state_.*row.field));
 }
 
+std::array<Column, 9> panelColumns(const std::array<double*, 9>& into) {
+  std::array<Column, 9> columns{};
+  columns[0] = {&CalcState::T, into[0]};
+  for (std::size_t i = 0; i < kPanel.size(); ++i) columns[1 + i] = {kPanel[i].field, into[1 + i]};
+  return columns;
+}
+
 std::string_view temperatureSymbol(std::string_view unitText) {
   switch (unitOf(unitText)) {
     case TemperatureUnit::Celsius:

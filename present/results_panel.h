@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calc/calc_state.h"
+#include "calc/evaluate.h"
 
 namespace calvoro {
 
@@ -38,6 +39,10 @@ inline constexpr std::array<PanelRow, 8> kPanel = {{
 // order. No heading depends on the unit the temperatures are given in.
 std::array<std::string, 11> tableHeadings();
 std::array<std::string, 11> tableHeadings(const std::array<std::string_view, 9>& columnUnits);
+
+// Where evaluateMany writes T and the eight properties, in the panel's order, of the points
+// whose values go to `into[0]` (T) .. `into[8]`.
+std::array<Column, 9> panelColumns(const std::array<double*, 9>& into);
 
 // How a temperature unit is written after a number: "°C", "°F", "K", "°R".
 std::string_view temperatureSymbol(std::string_view unitText);

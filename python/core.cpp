@@ -81,19 +81,6 @@ bool nanOutside(py::handle choice) {
                         py::repr(choice).cast<std::string>() + ".");
 }
 
-// The record's fields that properties() gives: T, then the eight in the result boxes' order.
-constexpr std::array<double CalcState::*, kValues> kFields = [] {
-  std::array<double CalcState::*, kValues> fields{&CalcState::T};
-  for (std::size_t i = 0; i < kPanel.size(); ++i) fields[1 + i] = kPanel[i].field;
-  return fields;
-}();
-
-std::array<Column, kValues> columnsInto(const std::array<double*, kValues>& values) {
-  std::array<Column, kValues> columns{};
-  for (std::size_t i = 0; i < kValues; ++i) columns[i] = {kFields[i], values[i]};
-  return columns;
-}
-
 [[noreturn]] void refuse(const FluidEntry& fluid, std::string_view unitText, double v,
                          const std::string& where) {
   throw py::value_error(outOfRangeMessage(fluid.lowText, fluid.highText) +
@@ -123,15 +110,10 @@ std::string shownText(CalcState& scratch, double x, bool refused) {
 py::dict texts(const Properties& p) {
   py::dict all;
   CalcState scratch;
-  const std::array<std::string_view, kValues> names = [] {
-    std::array<std::string_view, kValues> n{"T"};
-    for (std::size_t i = 0; i < kPanel.size(); ++i) n[1 + i] = kPanel[i].name;
-    return n;
-  }();
   if (p.scalar) {
     const bool refused = std::isnan(p.point[1]);
     for (std::size_t i = 0; i < kValues; ++i) {
-      all[py::str(names[i].data(), names[i].size())] =
+      all[py::str(quantityName(i).data(), quantityName(i).size())] =
           py::str(shownText(scratch, p.point[i], refused && i > 0));
     }
     return all;
@@ -156,7 +138,7 @@ py::dict texts(const Properties& p) {
       for (; c < shown[j].size(); ++c) cell[c] = static_cast<unsigned char>(shown[j][c]);
       for (; c < width; ++c) cell[c] = 0;
     }
-    all[py::str(names[i].data(), names[i].size())] = out;
+    all[py::str(quantityName(i).data(), quantityName(i).size())] = out;
   }
   return all;
 }
@@ -260,7 +242,7 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
   if (scalar) {
     std::array<double*, kValues> cells{};
     for (std::size_t i = 0; i < kValues; ++i) cells[i] = &result.point[i];
-    if (evaluateMany(fluid, unit, &*scalar, 1, columnsInto(cells), refusal) == 0) {
+    if (evaluateMany(fluid, unit, &*scalar, 1, panelColumns(cells), refusal) == 0) {
       refuse(fluid, unitText, *scalar, "");
     }
     for (std::size_t i = 0; i < kValues; ++i) {
@@ -283,7 +265,7 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
   std::size_t done = 0;
   {
     py::gil_scoped_release released;
-    done = evaluateMany(fluid, unit, v.data(), n, columnsInto(out), refusal);
+    done = evaluateMany(fluid, unit, v.data(), n, panelColumns(out), refusal);
     if (done == n) {
       for (std::size_t i = 0; i < kValues; ++i) result.units.convert(i, out[i], n);
     }
