@@ -97,6 +97,8 @@ def test_a_preset_with_overrides_and_the_aliases(table_program, si):
     _, us = table(table_program, "--output-units", "us")
     _, eng = table(table_program, "--output-units", "engineering")
     assert got["T"] == eng["T"] and got["mu"] == eng["mu"] and got["rho"] == us["rho"]
+    # Blanks around the parts and their names are no part of them.
+    assert table(table_program, "--output-units", " us , T = degC , mu=cP ")[1] == got
     aliases = {"T=°C": "T=degC", "T=°F": "T=degF", "T=°R": "T=degR", "mu=cP": "mu=mPa*s",
                "nu=cSt": "nu=mm^2/s", "cp=Btu/(lb*°F)": "cp=Btu/(lb*degF)"}
     for alias, spelled in aliases.items():
