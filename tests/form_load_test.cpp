@@ -41,11 +41,15 @@ TEST(FormLoad, CentresInWholeTwipsLeftEdgeFirst) {
        {7000.5, 6000.4},
        "left=2501",
        "top=1501"},
-      {"a window larger than the screen goes negative",
-       {6000, 4000},
-       {7305, 6510},
-       "left=-652",
-       "top=-1255"},
+      // QT_SCALE_FACTOR=2 on 1024 x 768: the window 974 x 868 pixels.
+      {"taller than the screen: the top edge at the screen's top",
+       {15360, 11520},
+       {14610, 13020},
+       "left=375",
+       "top=0"},
+      {"wider and taller than the screen", {6000, 4000}, {7305, 6510}, "left=0", "top=0"},
+      {"two twips wider than the screen", {7000, 9000}, {7002, 6000}, "left=0", "top=1500"},
+      {"as large as the screen", {7305, 6510}, {7305, 6510}, "left=0", "top=0"},
   };
   for (const Centring& c : cases) {
     FakePlacement window;

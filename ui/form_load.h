@@ -21,7 +21,8 @@ class WindowPlacement {
   ~WindowPlacement() = default;
 };
 
-// Centres the window on the screen before it is first shown, in whole twips.
+// Centres the window on the screen before it is first shown, in whole twips; in a direction in
+// which the window is larger than the screen, its edge goes to the screen's edge.
 void Form_Load(WindowPlacement& window);
 
 }  // namespace calvoro
