@@ -56,19 +56,19 @@ window = app[0]
 check(window.getRoleName() == "frame" and window.name == "Calvoro",
       f"the window is a frame named Calvoro, not {window.getRoleName()} {window.name!r}")
 
-# Editable boxes: role, name, the caption that labels them, and the focus.
-boxes = [("Temperature", "Temperature:")] + [
-    (name, caption) for name, caption in [
-        ("Density, Kg/m^3", "Density:"),
-        ("Dynamic Viscosity, Kg/m*s", "Dynamic Viscosity:"),
-        ("Kinematic Viscosity, m^2/s", "Kinematic Viscosity:"),
-        ("Speciefic Heat, J/Kg*K", "Speciefic Heat:"),
-        ("Conducitivty, W/m*K", "Conducitivty:"),
-        ("Prandtl Number", "Prandtl Number:"),
-        ("Thermal Diffusivity, m^2/s", "Thermal Diffusivity:"),
-        ("Thermal Expansion Coefficient, 1/K", "Thermal Expansion Coefficient:"),
+# Editable boxes: role, name, the caption that labels them, the unit in words, and the focus.
+boxes = [("Temperature", "Temperature:", "in the unit chosen in the Temperature unit box")] + [
+    (name, caption, unit) for name, caption, unit in [
+        ("Density, Kg/m^3", "Density:", "kilograms per cubic metre"),
+        ("Dynamic Viscosity, Kg/m*s", "Dynamic Viscosity:", "kilograms per metre second"),
+        ("Kinematic Viscosity, m^2/s", "Kinematic Viscosity:", "square metres per second"),
+        ("Speciefic Heat, J/Kg*K", "Speciefic Heat:", "joules per kilogram kelvin"),
+        ("Conducitivty, W/m*K", "Conducitivty:", "watts per metre kelvin"),
+        ("Prandtl Number", "Prandtl Number:", "no unit"),
+        ("Thermal Diffusivity, m^2/s", "Thermal Diffusivity:", "square metres per second"),
+        ("Thermal Expansion Coefficient, 1/K", "Thermal Expansion Coefficient:", "per kelvin"),
     ]]
-for name, caption in boxes:
+for name, caption, unit in boxes:
     box = by_name.get(name)
     check(box is not None and box.getRoleName() == "text", f"a text box named {name!r}")
     if box is None:
@@ -76,6 +76,7 @@ for name, caption in boxes:
     check(has(box, pyatspi.STATE_FOCUSABLE) and has(box, pyatspi.STATE_EDITABLE),
           f"{name!r} takes the focus and edits")
     check(labels_of(box) == [caption], f"{name!r} is labelled by {caption!r}, not {labels_of(box)}")
+    check(box.description == unit, f"{name!r} is described as {unit!r}, not {box.description!r}")
 
 # The combo boxes: named by their purpose whatever they hold, their text as the value, their
 # list still there.
@@ -111,7 +112,7 @@ check(banner is not None and banner.getRoleName() == "image"
 # Nothing else takes the focus.
 focusable = sorted(n.name for n in nodes if has(n, pyatspi.STATE_FOCUSABLE)
                    and n.getRoleName() in ("text", "combo box", "push button"))
-expected = sorted([b for b, _ in boxes] + ["Temperature unit", "Type of Fluid", "Compute", "", ""])
+expected = sorted([b for b, _, _ in boxes] + ["Temperature unit", "Type of Fluid", "Compute", "", ""])
 check(focusable == expected, f"the focusable controls are {focusable}")
 
 # A Compute typed as a person would, then the eight values read back through AT-SPI.
@@ -134,11 +135,18 @@ results = ["996.0883367", "8.3283397e-4", "8.3610453e-7", "4.0716599e3",
            "0.6149716", "5.5141032", "1.5163019e-7", "2.7608439e-4"]
 shown = []
 for _ in range(50):
-    shown = [text_of(by_name[name]) if name in by_name else None for name, _ in boxes[1:]]
+    shown = [text_of(by_name[name]) if name in by_name else None for name, _, _ in boxes[1:]]
     if shown == results:
         break
     time.sleep(0.1)
 check(shown == results, f"after Compute the boxes read {shown}")
+# One run of attributes spans each whole text, from any offset in it: a reader that joins the
+# runs it is given reads the text to its last character.
+for name, _, _ in boxes:
+    text = by_name[name].queryText()
+    n = text.characterCount
+    runs = [tuple(text.getAttributeRun(i, False)[1:]) for i in (0, n // 2, n)]
+    check(runs == [(0, n)] * 3, f"{name!r}: the attribute runs are {runs}, not (0, {n})")
 fluid = by_name.get("Type of Fluid")
 check(fluid is not None and fluid.name == "Type of Fluid", "the fluid box keeps its name")
 if fluid is not None:

@@ -178,6 +178,7 @@ Form1::Form1() : calc_(*this) {
     control->setObjectName(QString::fromUtf8(c.name));
     control->setGeometry(pixels(c.left), pixels(c.top), pixels(c.width), pixels(c.height));
     if (c.accessibleName) control->setAccessibleName(QString::fromUtf8(c.accessibleName));
+    if (c.description) control->setAccessibleDescription(QString::fromUtf8(c.description));
   }
 
   Text1_ = control<QLineEdit>(*this, "Text1");
@@ -217,6 +218,8 @@ Form1::Form1() : calc_(*this) {
     combo->setValidator(new LengthLimit(kLongestName, combo));
   }
   for (QLineEdit* box : results_) box->setValidator(new LengthLimit(kLongestTemperature, box));
+  announceEmptyOnFocus(Text1_);
+  for (QLineEdit* box : results_) announceEmptyOnFocus(box);
 
   auto* narrow = new NarrowButtonStyle;
   narrow->setParent(this);
