@@ -13,6 +13,7 @@ packages=(
   locales           # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip
   at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin  # the window as a screen reader sees it
+  orca speech-dispatcher  # and as one speaks it
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
   libudunits2-dev  # output units other than SI
   debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks

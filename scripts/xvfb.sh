@@ -1,6 +1,6 @@
 # Sourced by the scripts that drive the real program on a private X server.
-# Provides: $work (a scratch folder), start_xvfb, start_program, key, typed; everything
-# started is ended when the script exits.
+# Provides: $work (a scratch folder), start_xvfb, start_accessibility_bus, start_program, key,
+# typed; everything started is ended when the script exits.
 
 work=$(mktemp -d)
 pids=()
@@ -20,6 +20,20 @@ start_xvfb() {
   [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(cat "$work/display")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# The accessibility bus on the session bus, which must be a private one (dbus-run-session), so
+# that nothing on the machine's own is touched or relied on.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+      --method org.a11y.Bus.GetAddress >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the accessibility bus did not start" >&2
+  return 1
 }
 
 # The ids of the visible windows titled Calvoro, one a line.

@@ -12,13 +12,7 @@ fi
 
 . "$here/../scripts/xvfb.sh"
 start_xvfb
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.05
-done
+start_accessibility_bus
 # What a screen reader switches on; Qt's bridge starts on it.
 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
   --method org.freedesktop.DBus.Properties.Set org.a11y.Status ScreenReaderEnabled "<true>" \

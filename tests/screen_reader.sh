@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real program with the real screen reader: Orca from Debian on a private X server and a
+# private session bus, its speech going to speech-dispatcher's dummy module, and its debug log,
+# where it writes every utterance, read as the transcript. Usage: screen_reader.sh CALVORO
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ -z "${CALVORO_A11Y_BUS:-}" ]; then
+  CALVORO_A11Y_BUS=1 exec dbus-run-session -- "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
+fi
+
+command -v orca >/dev/null || fail "orca is not installed (scripts/setup.sh installs it)"
+. "$here/../scripts/xvfb.sh"
+start_xvfb || fail "no X server"
+
+# A home of its own: no preferences of the machine's reader or speech server are read.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/data"
+export XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/home/cache"
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# The dummy module speaks through a sound device; ALSA's null device takes the sound.
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+LogDir "$work"
+CONF
+speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
+  --log-level 4 >"$work/speechd.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] && break; sleep 0.05; done
+[ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] ||
+  fail "speech-dispatcher did not start: $(tail -n 3 "$work/speechd.out")"
+
+start_accessibility_bus || fail "no accessibility bus"
+status=0
+/usr/bin/python3 "$here/screen_reader.py" "$program" "$work" || status=$?
+# Orca's words went on to the speech server, not only into its log.
+grep -q "Module speak" "$work/speech-dispatcher.log" ||
+  { echo "FAIL: no utterance reached speech-dispatcher's dummy module"; status=1; }
+[ -n "${CALVORO_TRANSCRIPT:-}" ] && cp "$work/orca.log" "$CALVORO_TRANSCRIPT"
+exit "$status"
