@@ -46,6 +46,31 @@ grep -qF "\":$free\" does not answer" \
   <(timeout 20 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$free" "$program" 2>&1)
 check "the line names the display" $? "no display named"
 
+# --help and --version answer on standard output with no display, whatever Qt options come
+# first, and say so when they cannot be written.
+answers() {  # NAME PATTERN, then the arguments
+  local name=$1 pattern=$2
+  shift 2
+  timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" \
+    >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && grep -qE "$pattern" "$work/out" &&
+    [ "$(awk 'length($0) > 79' "$work/out")" = "" ]
+  check "$name" $? "status $status: $(head -c 300 "$work/out") $(cat "$work/err")"
+}
+answers "--help" '^Usage: calvoro \[OPTION\]\.\.\.$' --help
+grep -qE -- '-platform NAME' "$work/out" && grep -qE -- '--version' "$work/out" &&
+  grep -q 'calvoro-table' "$work/out"
+check "--help names -platform, --version and calvoro-table" $? "$(cat "$work/out")"
+answers "--version" '^calvoro [0-9]+\.[0-9]+$' --version
+[ "$(wc -l <"$work/out")" -eq 1 ]
+check "--version is one line" $? "$(cat "$work/out")"
+answers "--help after a Qt option" '^Usage: calvoro' -platform offscreen --help
+timeout 10 env -u DISPLAY "$program" --help >/dev/full 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^calvoro: write error' "$work/err"
+check "--help on a full disk" $? "status $status: $(cat "$work/err")"
+
 # A named platform is honoured without any display: a window opens and the program runs
 # until it is ended. SHOWN is a check that the window really opened.
 runs() {  # NAME SHOWN, then the environment and arguments

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,45 @@ void holdBack(QtMsgType type, const QMessageLogContext&, const QString& message)
   std::_Exit(1);
 }
 
+#ifndef CALVORO_VERSION
+#define CALVORO_VERSION "unknown"
+#endif
+
+constexpr const char* kHelp =
+    "Usage: calvoro [OPTION]...\n"
+    "Open Calvoro's window: type a temperature, pick its unit and one of nine\n"
+    "working fluids, press Compute, and read eight thermophysical properties in\n"
+    "SI units. calvoro-table prints the same properties as tables, for scripts\n"
+    "and spreadsheets.\n"
+    "\n"
+    "Options:\n"
+    "  -platform NAME  the Qt platform to open the window on: xcb, wayland,\n"
+    "                  offscreen...; QT_QPA_PLATFORM names one too\n"
+    "      --help      display this help and exit\n"
+    "      --version   output version information and exit\n"
+    "Other options are Qt's own, as for any Qt program.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the window was closed, or --help or --version answered\n"
+    "  1  no window could open: one line on standard error says why\n";
+
+// The status once an answer is written: 0, or 1 with the reason when it could not be.
+int written(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "calvoro: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+
+// --help and --version answer at once, with no display: the first of them on the line wins.
+// Anything else is Qt's to read.
+int answerInformationOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return written(kHelp);
+    if (std::strcmp(argv[i], "--version") == 0) return written("calvoro " CALVORO_VERSION "\n");
+  }
+  return -1;
+}
+
 // A platform named on the command line or in QT_QPA_PLATFORM is Qt's to honour, display or not.
 bool platformChosen(int argc, char** argv) {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
@@ -91,6 +131,7 @@ bool platformChosen(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = answerInformationOptions(argc, argv); status >= 0) return status;
   if (!platformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     std::fputs(
