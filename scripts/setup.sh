@@ -14,9 +14,11 @@ packages=(
   xvfb xauth xdotool xclip
   at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin  # the window as a screen reader sees it
   orca speech-dispatcher  # and as one speaks it
+  librsvg2-bin python3-pil  # the icons, rendered from their drawing
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
   libudunits2-dev  # output units other than SI
-  debhelper dpkg-dev lintian desktop-file-utils appstream  # the Debian package and its checks
+  debhelper dpkg-dev lintian desktop-file-utils file  # the Debian package and its checks
+  appstream appstream-compose  # its metadata, as a software centre composes it
   man-db  # the manual pages rendered as a reader sees them
   python3-dev pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
   python3-pandas dh-python python3-setuptools  # its tables, and its Debian package

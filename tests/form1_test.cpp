@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -214,6 +215,14 @@ class Form1Test : public QObject {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowIcon().availableSizes().contains(QSize(24, 24)));
+    // 24 x 24 in 16 colours, one of them transparent, and something drawn.
+    const QImage icon = form->windowIcon().pixmap(QSize(24, 24)).toImage();
+    QCOMPARE(icon.size(), QSize(24, 24));
+    QSet<QRgb> colours;
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) colours.insert(icon.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 2 && colours.size() <= 16, qPrintable(QString::number(colours.size())));
     QCOMPARE(control<QWidget>("Image1")->size(), QSize(466, 83));
   }
 

@@ -22,8 +22,13 @@ for file in usr/bin/calvoro usr/bin/calvoro-table usr/share/man/man1/calvoro.1.g
   usr/share/man/man1/calvoro-table.1.gz usr/share/doc/calvoro/copyright \
   usr/share/applications/org.calvoro.Calvoro.desktop \
   usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml \
-  usr/share/icons/hicolor/24x24/apps/calvoro.png usr/share/icons/hicolor/48x48/apps/calvoro.png; do
+  usr/share/icons/hicolor/scalable/apps/calvoro.svg; do
   [ -e "$root/$file" ] || fail "missing /$file"
+done
+for size in 16 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/calvoro.png
+  [ "$(file -b "$icon" 2>&1 | grep -o '[0-9]* x [0-9]*')" = "$size x $size" ] ||
+    fail "no $size x $size icon: $(file -b "$icon" 2>&1)"
 done
 for program in "$root"/usr/bin/*; do
   readelf -d "$program" | grep -qE 'RPATH|RUNPATH' && fail "$(basename "$program") has a RUNPATH"
@@ -39,6 +44,15 @@ desktop-file-validate "$root/usr/share/applications/org.calvoro.Calvoro.desktop"
   fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml" \
   >"$work/appstream" 2>&1 || fail "metainfo: $(cat "$work/appstream")"
+# What a software centre lists: the catalog that AppStream composes from the package's files
+# holds the component with its icon at 64 and 128 pixels.
+appstreamcli compose --no-net --origin=calvoro --result-root="$work/catalog" "$root" \
+  >"$work/compose" 2>&1 || fail "appstreamcli compose: $(cat "$work/compose")"
+catalog=$(zcat "$work/catalog/usr/share/swcatalog/xml/calvoro.xml.gz" 2>/dev/null)
+for want in '<id>org.calvoro.Calvoro</id>' '<icon type="cached" width="64" height="64">' \
+  '<icon type="cached" width="128" height="128">'; do
+  grep -qF "$want" <<<"$catalog" || fail "the composed catalog lacks $want: $(cat "$work/compose")"
+done
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 
 # The module: Depends computed from its metadata, pandas only recommended, and the same doubles

@@ -16,9 +16,9 @@
 
 #include "calc/fluids.h"
 #include "calc/units.h"
+#include "calvoro.xpm"  // rendered from ui/icons/calvoro.svg by the build
 #include "ui/accessibility.h"
 #include "ui/banner.h"
-#include "ui/calvoro.xpm"
 #include "ui/layout.h"
 #include "ui/style.h"
 
