@@ -99,9 +99,10 @@ weston --backend=headless-backend.so --socket=calvoro-test --idle-time=0 --debug
 pids+=($!)
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/calvoro-test" ] && break; sleep 0.05; done
 if [ -S "$XDG_RUNTIME_DIR/calvoro-test" ]; then
+  # The window by its title, and by the app id that names its desktop entry.
   on_weston() {
     WAYLAND_DISPLAY=calvoro-test timeout 5 weston-debug scene-graph 2>/dev/null |
-      grep -q "top-level window 'Calvoro'"
+      grep -q "top-level window 'Calvoro' of org.calvoro.Calvoro,"
   }
   runs "on Wayland" on_weston WAYLAND_DISPLAY=calvoro-test "$program"
   [ ! -s "$work/err" ]

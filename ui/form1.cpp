@@ -158,6 +158,9 @@ QFont windowFont() {
 }
 
 void prepareApplication() {
+  // The desktop entry's name: a Wayland compositor takes it as the app id, and X11 desktops
+  // read the hint, so that a dock groups the window with its launcher and shows its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.calvoro.Calvoro"));
   QApplication::setStyle(new WindowStyle);
   QApplication::setFont(windowFont());
   installAccessibility();

@@ -53,7 +53,8 @@ class Form1 : public QWidget, public WindowOps, public WindowPlacement {
 QFont windowFont();
 
 // Sets up the application as the window expects it: its style (ui/style.h), the window's font
-// for every window, the message box included, and what screen readers are told.
+// for every window, the message box included, what screen readers are told, and the desktop
+// entry that the window belongs to.
 void prepareApplication();
 
 }  // namespace calvoro
