@@ -53,7 +53,7 @@ for want in '<id>org.calvoro.Calvoro</id>' '<icon type="cached" width="64" heigh
   '<icon type="cached" width="128" height="128">'; do
   grep -qF "$want" <<<"$catalog" || fail "the composed catalog lacks $want: $(cat "$work/compose")"
 done
-lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+lintian --display-info --fail-on error,warning,info "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 
 # The module: Depends computed from its metadata, pandas only recommended, and the same doubles
 # as the table program from the unpacked files, for Debian's interpreter.
@@ -75,7 +75,7 @@ done
 (cd "$work" && PYTHONPATH="$work/py/usr/lib/python3/dist-packages" \
   "$work/py/usr/bin/calvoro-plot" water mu -o "$work/plot.png") || fail "calvoro-plot exits $?"
 [ "$(head -c 4 "$work/plot.png" | tail -c 3)" = PNG ] || fail "calvoro-plot wrote no PNG"
-lintian --fail-on error "$pydeb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+lintian --display-info --fail-on error,warning,info "$pydeb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 
 [ "$failed" -eq 0 ] && echo "package: 2 passed, 0 failed"
 exit "$failed"
