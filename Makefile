@@ -11,7 +11,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install package screenshot plot clean
+.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install uninstall package \
+  screenshot plot clean
 
 setup:
 	@scripts/setup.sh
@@ -59,12 +60,34 @@ fuzz: fuzz-build
 bench: build
 	bench/run.sh build
 
-install: build
-	cmake --install build --prefix $(PREFIX)
+# Built by hand as the Debian package is built: without the tests, with dpkg-buildflags'
+# hardening (fortify, the stack protector, relocations read-only and bound at load).
+BUILDFLAG = $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
+install: setup
+	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=None -DCALVORO_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$(call BUILDFLAG,CPPFLAGS) $(call BUILDFLAG,CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(call BUILDFLAG,LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$(call BUILDFLAG,LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$(call BUILDFLAG,LDFLAGS)"
+	cmake --build build-install -j $(JOBS)
+	cmake --install build-install --prefix $(PREFIX)
+
+# Removes the files that the last `make install` listed, and the module's own folders with the
+# bytecode Python left in them; the folders it shares with other programs stay.
+uninstall:
+	@test -f build-install/install_manifest.txt || \
+	  { echo "uninstall: nothing was installed from this tree by make install" >&2; exit 1; }
+	xargs -d '\n' rm -f -- <build-install/install_manifest.txt
+	sed -n 's|/calvoro/[^/]*\.py$$|/calvoro/__pycache__|p' build-install/install_manifest.txt | \
+	  sort -u | xargs -d '\n' -r rm -rf --
+	sed -n 's|/calvoro/[^/]*$$|/calvoro|p; s|/\(calvoro-[^/]*\.dist-info\)/[^/]*$$|/\1|p' \
+	  build-install/install_manifest.txt | sort -u | xargs -d '\n' -r rmdir --ignore-fail-on-non-empty --
+	rm -f build-install/install_manifest.txt
 
 # calvoro_<version>_<arch>.deb and python3-calvoro_<version>_<arch>.deb in this folder; install
 # them with sudo apt install ./calvoro_*.deb ./python3-calvoro_*.deb
-package: setup
+package:
+	@scripts/setup.sh --package
 	scripts/package.sh
 
 # The picture in the README, taken from the real program.
@@ -78,4 +101,5 @@ plot: build
 	  --unit c --from 0 --to 100 --points 201 --log-y -o docs/viscosity.png
 
 clean:
-	rm -rf build build-native build-clang build-asan build-fuzz calvoro_*.deb python3-calvoro_*.deb
+	rm -rf build build-native build-clang build-asan build-fuzz build-install calvoro_*.deb \
+	  python3-calvoro_*.deb

@@ -1,7 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are missing.
-# Further packages may be named as arguments.
+# Further packages may be named as arguments. With --package, only what building the Debian
+# packages needs: dpkg-dev and debian/control's Build-Depends.
 set -euo pipefail
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# Another apt at work (an unattended upgrade on a fresh machine) holds the lock for a while:
+# wait for it rather than fail.
+wait=(-o DPkg::Lock::Timeout=600)
+apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" "$@"; }
+
+if [ "${1:-}" = --package ]; then
+  cd "$(dirname "$0")/.."
+  if ! command -v dpkg-checkbuilddeps >/dev/null; then
+    apt_get update -qq
+    apt_get install -y -qq dpkg-dev
+  fi
+  dpkg-checkbuilddeps 2>/dev/null && exit 0
+  echo "setup: installing the build dependencies of the Debian packages"
+  apt_get update -qq
+  apt_get build-dep -y -qq ./
+  exit 0
+fi
 
 packages=(
   cmake g++ make
@@ -35,10 +56,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-# Another apt at work (an unattended upgrade on a fresh machine) holds the lock for a while:
-# wait for it rather than fail.
-wait=(-o DPkg::Lock::Timeout=600)
-"${sudo[@]}" apt-get "${wait[@]}" update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -qq "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq "${missing[@]}"
