@@ -147,6 +147,13 @@ for name, _, _ in boxes:
     n = text.characterCount
     runs = [tuple(text.getAttributeRun(i, False)[1:]) for i in (0, n // 2, n)]
     check(runs == [(0, n)] * 3, f"{name!r}: the attribute runs are {runs}, not (0, {n})")
+# A reader's edits go through the box's limits as typing does: a text longer than any
+# temperature is refused whole, and an offset beyond the end is taken at the end.
+temperature = by_name["Temperature"]
+temperature.queryEditableText().setTextContents("1" * 301)
+check(text_of(temperature) == "300", f"a 301-character text was taken: {text_of(temperature)[:20]!r}")
+temperature.queryEditableText().insertText(1000, "5", 1)
+check(text_of(temperature) == "3005", f"an insertion past the end gave {text_of(temperature)!r}")
 fluid = by_name.get("Type of Fluid")
 check(fluid is not None and fluid.name == "Type of Fluid", "the fluid box keeps its name")
 if fluid is not None:

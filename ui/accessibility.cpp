@@ -139,7 +139,7 @@ class LineEditText : public QAccessibleWidget,
   }
 
   // Where the characters are. The caret's place is known; another character lies as far from it
-  // as the text between them is wide, to within a pixel of where the line edit draws it.
+  // as the text between them is wide, near enough for a reader to point at it.
   QRect characterRect(int offset) const override {
     const QString all = edit()->text();
     if (offset < 0 || offset >= all.size()) return {};
@@ -160,14 +160,13 @@ class LineEditText : public QAccessibleWidget,
   }
 
   // Edits go through the box's validator, as typing does, so no reader makes a text the box
-  // would refuse.
-  void deleteText(int start, int end) override {
-    replaceWhole(edit()->text().remove(start, end - start));
-  }
-  void insertText(int offset, const QString& text) override {
-    replaceWhole(edit()->text().insert(offset, text));
-  }
+  // would refuse; offsets outside the text are taken at its ends, not padded with blanks.
+  void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
+    const int n = characterCount();
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
     replaceWhole(edit()->text().replace(start, end - start, text));
   }
 
