@@ -222,7 +222,8 @@ class Form1Test : public QObject {
     for (int y = 0; y < icon.height(); ++y) {
       for (int x = 0; x < icon.width(); ++x) colours.insert(icon.pixel(x, y));
     }
-    QVERIFY2(colours.size() > 2 && colours.size() <= 16, qPrintable(QString::number(colours.size())));
+    QVERIFY2(colours.size() > 2 && colours.size() <= 16,
+             qPrintable(QString::number(colours.size())));
     QCOMPARE(control<QWidget>("Image1")->size(), QSize(466, 83));
     // The desktop entry the window belongs to, by the name of its file.
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.calvoro.Calvoro"));
