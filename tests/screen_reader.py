@@ -2,6 +2,7 @@
 Run by tests/screen_reader.sh, which sets up the display, the buses and the speech server; this
 starts Orca and then the program: screen_reader.py CALVORO WORK. Each step sends its keys and
 waits for its phrases, in order, in what Orca says next; exits 1 if any step misses one."""
+import atexit
 import os
 import re
 import subprocess
@@ -16,9 +17,21 @@ from reference_values import FLUIDS, ORDER, TO_KELVIN, display_text, out_of_rang
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)' ?\[?\{")
 failures = []
+steps = 0
 transcript = []  # Orca's debug log, line by line, as it is written
 heard = 0  # how much of it the current step has heard before its keys
 window = []  # the main window's X id, once it is open
+started = []  # Orca and the program, ended when this script ends
+
+
+@atexit.register
+def end_started():
+    for process in reversed(started):
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
 
 
 def start_orca():
@@ -30,6 +43,7 @@ def start_orca():
     orca = subprocess.Popen(["orca", "--debug-file", os.ttyname(slave)],
                             stdout=open(os.path.join(WORK, "orca.out"), "w"),
                             stderr=subprocess.STDOUT)
+    started.append(orca)
     # The slave stays open here too: a master whose slave no process holds reads nothing.
     copy = open(os.path.join(WORK, "orca.log"), "w", encoding="utf-8")
 
@@ -72,11 +86,14 @@ def in_order(said, phrases):
 
 def step(what, keys, phrases, timeout=15.0):
     """Sends the keys, then waits until Orca has said each phrase, in order, and has fallen quiet."""
-    global heard
+    global heard, steps
     heard = len(transcript)
+    steps += 1
     for k in keys:
         if k.startswith("start:"):
-            program = subprocess.Popen([k[6:]], stderr=open(os.path.join(WORK, "program.log"), "w"))
+            program = subprocess.Popen([k[6:]], stdout=subprocess.DEVNULL,
+                                       stderr=open(os.path.join(WORK, "program.log"), "w"))
+            started.append(program)
             windows = []
             for _ in range(200):
                 windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Calvoro$"],
@@ -171,5 +188,5 @@ step("OK closes the message, the window comes back", ["Return", "activate"],
 
 for f in failures:
     print("FAIL:", f)
-print(f"{'all steps' if not failures else f'{len(failures)} steps failed'}")
+print(f"{steps - len(failures)} steps passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
