@@ -1,6 +1,6 @@
 """Renders Calvoro's icon from its one SVG source: the PNGs of the icon theme with librsvg's
 rsvg-convert, and the window's own icon, 24 x 24 pixels in 16 colours, as the XPM that the
-program compiles in, quantized from the 24-pixel rendering with Pillow to the colours that the drawing names.
+program compiles in, reduced with Pillow to the colours that the drawing names.
 Run by the build: render_icons.py SVG OUTPUT-FOLDER SIZE..."""
 import io
 import os
@@ -19,13 +19,13 @@ for size in sizes:
 # The window icon: pixels at least half covered are drawn, each in the nearest of the colours
 # that the drawing names; the rest are transparent.
 with open(svg) as source:
-    named = list(dict.fromkeys(re.findall(r'"#([0-9a-fA-F]{6})"', source.read())))
+    drawing = source.read()
+named = list(dict.fromkeys(re.findall(r'"#([0-9a-fA-F]{6})"', drawing)))
 if not 1 <= len(named) <= 15:
     sys.exit(f"render_icons: the drawing names {len(named)} colours; the window icon takes 1 to 15")
 # Sixteen colours have no room for the blends of smoothed edges: the window icon is rendered
 # with crisp ones.
-with open(svg) as source:
-    crisp = source.read().replace("<svg ", '<svg shape-rendering="crispEdges" ', 1)
+crisp = drawing.replace("<svg ", '<svg shape-rendering="crispEdges" ', 1)
 rendered = Image.open(io.BytesIO(subprocess.run(
     ["rsvg-convert", "--width", "24", "--height", "24"], input=crisp.encode(),
     capture_output=True, check=True).stdout)).convert("RGBA")

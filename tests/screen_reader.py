@@ -84,34 +84,44 @@ def in_order(said, phrases):
     return True
 
 
-def step(what, keys, phrases, timeout=15.0):
-    """Sends the keys, then waits until Orca has said each phrase, in order, and has fallen quiet."""
+def open_window():
+    """Starts the program and gives its window the keyboard focus."""
+    program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(WORK, "program.log"), "w"))
+    started.append(program)
+    windows = []
+    for _ in range(200):
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Calvoro$"],
+                                 capture_output=True, text=True).stdout.split()
+        if windows or program.poll() is not None:
+            break
+        time.sleep(0.05)
+    if not windows:
+        sys.exit("FAIL: the window did not open")
+    window.append(windows[0])
+    activate_window()
+
+
+def activate_window():
+    """What a window manager does when a dialog closes; Xvfb alone has none."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=True)
+
+
+def typing(text):
+    return lambda: subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+
+
+def step(what, actions, phrases, timeout=15.0):
+    """Does the actions, each a key name for xdotool or a function, then waits until Orca has
+    said each phrase, in order, and has fallen quiet."""
     global heard, steps
     heard = len(transcript)
     steps += 1
-    for k in keys:
-        if k.startswith("start:"):
-            program = subprocess.Popen([k[6:]], stdout=subprocess.DEVNULL,
-                                       stderr=open(os.path.join(WORK, "program.log"), "w"))
-            started.append(program)
-            windows = []
-            for _ in range(200):
-                windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Calvoro$"],
-                                         capture_output=True, text=True).stdout.split()
-                if windows or program.poll() is not None:
-                    break
-                time.sleep(0.05)
-            if not windows:
-                sys.exit("FAIL: the window did not open")
-            window.append(windows[0])
-            subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
-        elif k == "activate":
-            # What a window manager does when a dialog closes; Xvfb alone has none.
-            subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=True)
-        elif k.startswith("type:"):
-            subprocess.run(["xdotool", "type", "--delay", "60", k[5:]], check=True)
+    for action in actions:
+        if callable(action):
+            action()
         else:
-            subprocess.run(["xdotool", "key", "--delay", "60", k], check=True)
+            subprocess.run(["xdotool", "key", "--delay", "60", action], check=True)
     deadline = time.monotonic() + timeout
     said = utterances()
     while not in_order(said, phrases) and time.monotonic() < deadline:
@@ -148,7 +158,7 @@ while not any("Screen reader on." in u for u in utterances()):
     time.sleep(0.1)
 
 # The window opens with the focus in the unit box.
-step("the window opens", [f"start:{PROGRAM}"], ["Temperature unit editable combo box", "Kelvin"])
+step("the window opens", [open_window], ["Temperature unit editable combo box", "Kelvin"])
 
 # 1. Every control in the keyboard order; the empty result boxes by caption and unit.
 step("Tab to the temperature", ["Tab"],
@@ -168,7 +178,7 @@ step("Down to Water", ["Down"], ["Water"])
 
 # 3. 80 typed over the selected temperature, and Compute pressed with Enter.
 step("back to the temperature", ["shift+Tab"], ["Temperature: text", "25 selected"])
-step("type 80", ["type:80"], ["8", "0"])
+step("type 80", [typing("80")], ["8", "0"])
 step("Tab twice to Compute", ["Tab", "Tab"], ["Compute push button"])
 step("Enter on Compute", ["Return"], [])
 
@@ -180,10 +190,10 @@ for (caption, unit), name in zip(UNITS, ORDER):
 
 # 5. A temperature water refuses, and the message spoken whole.
 step("Tab round to the temperature", ["Tab", "Tab"], ["Temperature: text", "80 selected"])
-step("type 150", ["type:150"], ["1", "5", "0"])
+step("type 150", [typing("150")], ["1", "5", "0"])
 step("Compute", ["Tab", "Tab", "Return"],
      ["Calvoro", out_of_range("273.16", "393.16"), "OK push button"])
-step("OK closes the message, the window comes back", ["Return", "activate"],
+step("OK closes the message, the window comes back", ["Return", activate_window],
      ["Calvoro frame", "Compute push button"])
 
 for f in failures:

@@ -41,5 +41,6 @@ status=0
 # Orca's words went on to the speech server, not only into its log.
 grep -q "Module speak" "$work/speech-dispatcher.log" ||
   { echo "FAIL: no utterance reached speech-dispatcher's dummy module"; status=1; }
+# CALVORO_TRANSCRIPT=FILE keeps Orca's whole log, for reading a failure.
 [ -n "${CALVORO_TRANSCRIPT:-}" ] && cp "$work/orca.log" "$CALVORO_TRANSCRIPT"
 exit "$status"
