@@ -39,7 +39,7 @@ void Calculation::Command1_Click() {
 
   const std::string fluid = window_.text(InputBox::Combo2);
   for (const FluidEntry* entry : kFluidTable) {
-    if (entry->text == fluid) {
+    if (entry->inWindow() && entry->text == fluid) {
       (this->*entry->routine)();
       return;
     }

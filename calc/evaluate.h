@@ -2,7 +2,8 @@
 
 // The steps of a compute command that every front end shares. The window's Command1_Click and
 // fluid routines run them on the texts of its boxes, one point per press; the Python module
-// runs them over arrays through evaluateMany. So a double never comes from two pieces of code.
+// and the table program run them through evaluateMany, for a fluid they name. So a double
+// never comes from two pieces of code.
 
 #include <cmath>
 #include <cstddef>
@@ -71,7 +72,7 @@ inline void formPowers(CalcState& s) {
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.
 bool accepts(const FluidEntry& fluid, double T);
 
-// The eight properties from T and its powers, for a T that the fluid accepts.
+// The properties from T and its powers, for a T that the fluid accepts.
 void evaluateProperties(const FluidEntry& fluid, CalcState& s);
 
 // One of the values evaluateMany writes for every point: the record's field (T or a
@@ -95,5 +96,7 @@ std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const do
 
 // What the window says when a fluid refuses T; "betwen" is the message's own spelling.
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText);
+// The same for a fluid's own bound texts, for the front ends that name the fluid directly.
+std::string outOfRangeMessage(const FluidEntry& fluid);
 
 }  // namespace calvoro

@@ -20,6 +20,7 @@ namespace calvoro {
 namespace {
 
 constexpr FluidEntry kAir{
+    .shortName = "air",
     .text = "Air",
     .routine = &Calculation::air,
     .low = 200,
@@ -39,6 +40,7 @@ constexpr FluidEntry kAir{
 };
 
 constexpr FluidEntry kWater{
+    .shortName = "water",
     .text = "Water",
     .routine = &Calculation::Water,
     .low = 273.16,
@@ -66,6 +68,7 @@ constexpr FluidEntry kWater{
 };
 
 constexpr FluidEntry kCO2{
+    .shortName = "co2",
     .text = "Carbon Dioxide",
     .routine = &Calculation::CO2,
     .low = 273.16,
@@ -88,6 +91,7 @@ constexpr FluidEntry kCO2{
 };
 
 constexpr FluidEntry kArgon{
+    .shortName = "argon",
     .text = "Argon",
     .routine = &Calculation::AR,
     .low = 200,
@@ -111,6 +115,7 @@ constexpr FluidEntry kArgon{
 };
 
 constexpr FluidEntry kHelium{
+    .shortName = "helium",
     .text = "Helium",
     .routine = &Calculation::HE,
     .low = 200,
@@ -133,6 +138,7 @@ constexpr FluidEntry kHelium{
 };
 
 constexpr FluidEntry kNitrogen{
+    .shortName = "nitrogen",
     .text = "Nitrogen",
     .routine = &Calculation::N2,
     .low = 200,
@@ -154,6 +160,7 @@ constexpr FluidEntry kNitrogen{
 };
 
 constexpr FluidEntry kGlycol{
+    .shortName = "glycol",
     .text = "Ethylene Glycol (pure)",
     .routine = &Calculation::Glycol,
     .low = 273.16,
@@ -176,6 +183,7 @@ constexpr FluidEntry kGlycol{
 };
 
 constexpr FluidEntry kGlycol50{
+    .shortName = "glycol50",
     .text = "Ethylene Glycol(50%)",
     .routine = &Calculation::Glycol50p,
     .low = 273.16,
@@ -194,6 +202,7 @@ constexpr FluidEntry kGlycol50{
 };
 
 constexpr FluidEntry kGlycol30{
+    .shortName = "glycol30",
     .text = "Ethylene Glycol(30%)",
     .routine = &Calculation::Glycol30p,
     .low = 273.16,
@@ -215,11 +224,14 @@ constexpr FluidEntry kGlycol30{
     },
 };
 
-}  // namespace
-
-const std::array<const FluidEntry*, 9> kFluidTable = {
+// The catalogue's one list of its rows: the order of the window's list and dispatch.
+constexpr const FluidEntry* kRows[] = {
     &kAir, &kWater, &kCO2, &kArgon, &kHelium, &kNitrogen, &kGlycol, &kGlycol50, &kGlycol30,
 };
+
+}  // namespace
+
+const std::span<const FluidEntry* const> kFluidTable = kRows;
 
 void Calculation::air() {
   evaluate(kAir);
@@ -309,10 +321,12 @@ namespace {
   return n;
 }
 
-// One loop for each fluid of the table and each unit, its correlations and conversion inlined.
-template <const FluidEntry& fluid>
+// One loop for each row of the catalogue and each unit, its correlations and conversion
+// inlined.
+template <std::size_t row>
 std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
                    std::span<const Column> columns, Refusal refusal) {
+  constexpr const FluidEntry& fluid = *kRows[row];
   switch (unit) {
     case TemperatureUnit::Celsius:
       return loop(fluid, TemperatureUnit::Celsius, v, n, columns, refusal);
@@ -326,6 +340,17 @@ std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
   return loop(fluid, TemperatureUnit::Kelvin, v, n, columns, refusal);
 }
 
+using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::span<const Column>,
+                             Refusal);
+
+template <std::size_t... row>
+constexpr std::array<Loop, sizeof...(row)> loopsOf(std::index_sequence<row...>) {
+  return {loopOf<row>...};
+}
+
+// Every row has its loop, so none falls back to the generic one and its calls.
+constexpr auto kLoops = loopsOf(std::make_index_sequence<std::size(kRows)>());
+
 }  // namespace
 
 bool accepts(const FluidEntry& fluid, double T) {
@@ -338,15 +363,8 @@ void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
 
 std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
                          std::size_t n, std::span<const Column> columns, Refusal refusal) {
-  using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::span<const Column>,
-                               Refusal);
-  static constexpr std::pair<const FluidEntry*, Loop> kLoops[] = {
-      {&kAir, loopOf<kAir>},       {&kWater, loopOf<kWater>},       {&kCO2, loopOf<kCO2>},
-      {&kArgon, loopOf<kArgon>},   {&kHelium, loopOf<kHelium>},     {&kNitrogen, loopOf<kNitrogen>},
-      {&kGlycol, loopOf<kGlycol>}, {&kGlycol50, loopOf<kGlycol50>}, {&kGlycol30, loopOf<kGlycol30>},
-  };
-  for (const auto& [entry, specialised] : kLoops) {
-    if (entry == &fluid) return specialised(unit, v, n, columns, refusal);
+  for (std::size_t i = 0; i < kLoops.size(); ++i) {
+    if (kRows[i] == &fluid) return kLoops[i](unit, v, n, columns, refusal);
   }
   return loop(fluid, unit, v, n, columns, refusal);
 }
@@ -359,6 +377,10 @@ std::string outOfRangeMessage(std::string_view lowText, std::string_view highTex
   message += highText;
   message += "K.";
   return message;
+}
+
+std::string outOfRangeMessage(const FluidEntry& fluid) {
+  return outOfRangeMessage(fluid.lowText, fluid.highText);
 }
 
 void Calculation::evaluate(const FluidEntry& fluid) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,22 +48,10 @@ std::string lowerCase(std::string_view text) {
   return lower;
 }
 
-const std::array<FluidName, 9>& fluidNames() {
-  static const std::array<FluidName, 9> names = [] {
-    constexpr std::string_view kShort[] = {"air",      "water",  "co2",      "argon",   "helium",
-                                           "nitrogen", "glycol", "glycol50", "glycol30"};
-    static_assert(std::size(kShort) == std::tuple_size_v<decltype(kFluidTable)>);
-    std::array<FluidName, 9> all{};
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = {kShort[i], kFluidTable[i]};
-    return all;
-  }();
-  return names;
-}
-
 const FluidEntry* findFluid(std::string_view name) {
   const std::string wanted = lowerCase(name);
-  for (const FluidName& f : fluidNames()) {
-    if (wanted == f.shortName || wanted == lowerCase(f.entry->text)) return f.entry;
+  for (const FluidEntry* f : kFluidTable) {
+    if (wanted == f->shortName || wanted == lowerCase(f->text)) return f;
   }
   return nullptr;
 }
@@ -75,12 +62,12 @@ std::optional<std::string_view> closestFluidName(std::string_view name) {
   const std::string wanted = lowerCase(name);
   std::optional<std::string_view> best;
   std::size_t bestDistance = 3;
-  for (const FluidName& f : fluidNames()) {
+  for (const FluidEntry* f : kFluidTable) {
     const std::size_t d =
-        std::min(editDistance(wanted, f.shortName), editDistance(wanted, lowerCase(f.entry->text)));
+        std::min(editDistance(wanted, f->shortName), editDistance(wanted, lowerCase(f->text)));
     if (d < bestDistance) {
       bestDistance = d;
-      best = f.shortName;
+      best = f->shortName;
     }
   }
   return best;

@@ -3,7 +3,6 @@
 // The names by which calvoro-table and the Python module are told a fluid or a unit: a short
 // one that a person types without quotes, or the window's own text, each in any letter case.
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +18,6 @@ std::vector<std::string_view> commaSeparated(std::string_view list);
 
 // Names on the command line compare in any letter case: ASCII letters are lowered.
 std::string lowerCase(std::string_view text);
-
-struct FluidName {
-  std::string_view shortName;
-  const FluidEntry* entry;
-};
-
-// In the order of the fluid table.
-const std::array<FluidName, 9>& fluidNames();
 
 // The fluid named by its short name or its window text, in any letter case; nullptr if none.
 const FluidEntry* findFluid(std::string_view name);

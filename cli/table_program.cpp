@@ -21,27 +21,100 @@
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
 #include "calc/names.h"
+#include "calc/points.h"
+#include "calc/properties.h"
 #include "calc/temperature_text.h"
 #include "calc/units.h"
-#include "cli/points.h"
-#include "cli/table_row.h"
+#include "calvoro/version.h"
 #include "cli/table_writer.h"
+#include "present/results_panel.h"
 #include "units/output_units.h"
 
 namespace calvoro {
-
-#ifndef CALVORO_VERSION
-#define CALVORO_VERSION "unknown"
-#endif
 
 namespace {
 
 constexpr const char* kProgram = "calvoro-table";
 
+// The formats: the name the parser takes, in any letter case, and what --help says of it.
+struct FormatRow {
+  std::string_view name;
+  Format format;
+  std::string_view says;  // "" when the name says it
+};
+constexpr FormatRow kFormats[] = {
+    {"text", Format::Text, "aligned, the default"},
+    {"csv", Format::Csv, ""},
+    {"tsv", Format::Tsv, ""},
+    {"json", Format::Json, ""},
+    {"ndjson", Format::Ndjson, "an object a line"},
+};
+
+// What to do with a point outside a fluid's interval.
+enum class OutOfRange { Refuse, Skip, Empty };
+struct OutOfRangeRow {
+  std::string_view name;
+  OutOfRange choice;
+  std::string_view says;
+};
+constexpr OutOfRangeRow kOutOfRange[] = {
+    {"refuse", OutOfRange::Refuse, "no table, the default"},
+    {"skip", OutOfRange::Skip, ""},
+    {"empty", OutOfRange::Empty, ""},
+};
+
+// "a (says), b, or c": the names of a table of choices, for a help text.
+template <typename Row, std::size_t n>
+std::string choices(const Row (&rows)[n]) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    text += i == 0 ? "" : i + 1 == n ? (n > 2 ? ", or " : " or ") : ", ";
+    text += rows[i].name;
+    if (!rows[i].says.empty()) text += " (" + std::string(rows[i].says) + ")";
+  }
+  return text;
+}
+
+// The names of a table of choices, for the parser to check a name against.
+template <typename Row, std::size_t n>
+std::vector<std::string> names(const Row (&rows)[n]) {
+  std::vector<std::string> all;
+  for (const Row& row : rows) all.emplace_back(row.name);
+  return all;
+}
+
+// The row of a table of choices that a checked name, in any letter case, names.
+template <typename Row, std::size_t n>
+const Row& named(const Row (&rows)[n], std::string_view name) {
+  const std::string lower = lowerCase(name);
+  for (const Row& row : rows) {
+    if (row.name == lower) return row;
+  }
+  return rows[0];  // not reached: the parser has checked the name
+}
+
+// Words on lines of at most `width` columns, each line after the first begun with `indent`.
+std::string wrapped(std::string_view words, std::size_t width, std::string_view indent = "") {
+  std::string text, line;
+  std::size_t begin = 0;
+  while (begin < words.size()) {
+    const std::size_t end = std::min(words.find(' ', begin), words.size());
+    const std::string_view word = words.substr(begin, end - begin);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      text += line + "\n";
+      line = indent;
+    } else if (!line.empty() && line != indent) {
+      line += ' ';
+    }
+    line += word;
+    begin = end + 1;
+  }
+  return text + line;
+}
 constexpr const char* kFooter =
     R"help(Fluids (short name or the window's own text, in any letter case; several
 separated by commas, or all):
-  air, water, co2, argon, helium, nitrogen, glycol, glycol50, glycol30
+@FLUIDS@
   ("Ethylene Glycol(50%)" is glycol50). --list shows each fluid's interval.
 
 Temperatures are read as the window reads them: an optional sign, digits with a
@@ -62,10 +135,11 @@ in JSON). On a terminal, a table of more than a million rows shows on standard
 error how many rows are done.
 
 --output-units writes T in kelvin and the properties in other units, read and
-converted by UDUNITS-2: a preset, or QUANTITY=UNIT pairs (T, rho, mu, nu, cp,
-k, alpha, beta; Pr is 1), or a preset first and pairs that change it
-(us,T=degC). The headings name each unit as given; cP, cSt, °C, °F, °R and Btu
-(International Table) are read as engineers write them.
+converted by UDUNITS-2: a preset, or QUANTITY=UNIT pairs (QUANTITY is T or a
+property's key, as under Output; a property of unit 1 keeps it), or a preset
+first and pairs that change it (us,T=degC). The headings name each unit as
+given; cP, cSt, °C, °F, °R and Btu (International Table) are read as engineers
+write them.
   si           @SI@
   engineering  @ENGINEERING@
   us           @US@
@@ -75,19 +149,18 @@ window's digits.
 
 Output:
   Columns: fluid, the temperature as given (T given, in the unit of --unit),
-  T in K, then density rho (kg/m^3), dynamic viscosity mu (kg/(m*s)),
-  kinematic viscosity nu (m^2/s), specific heat cp (J/(kg*K)), thermal
-  conductivity k (W/(m*K)), Prandtl number Pr (1), thermal diffusivity alpha
-  (m^2/s) and thermal expansion coefficient beta (1/K). Each value is the
-  text the window shows; --exact writes the shortest decimal that reads back
-  to the same double instead. --columns picks and orders them by the names
-  below; --no-header leaves the header line out.
+  T in K, then the properties, each by its key, in its SI unit:
+@PROPERTIES@
+  Each value is the text the window shows; --exact writes the shortest
+  decimal that reads back to the same double instead. --columns picks and
+  orders the columns by their keys (fluid, T, T_K and the properties');
+  --no-header leaves the header line out.@OTHER_COLUMNS@
 
   JSON (an array) and NDJSON (an object a line) have the keys fluid (string),
   T (the temperature as given, string), unit (the unit it is given in,
-  string), T_K (T in K, or in the unit --output-units gives T) and rho, mu,
-  nu, cp, k, Pr, alpha, beta: strings holding the window's texts, numbers
-  under --exact, null for a point left empty by --out-of-range empty.
+  string), T_K (T in K, or in the unit --output-units gives T) and the
+  properties' keys: strings holding the window's texts, numbers under
+  --exact, null for a point left empty by --out-of-range empty.
   --decimal-comma writes CSV with ';' between fields and ',' as the decimal
   sign, as spreadsheets in comma-decimal locales read it.
 
@@ -115,27 +188,35 @@ Examples:
 
   calvoro-table glycol50 --from 280 --to 420 --points 15 -f csv)help";
 
-// The help's footer, with what each preset of --output-units gives.
+// The help's footer: the fluids, the properties and what each preset of --output-units
+// gives, from their catalogues.
 std::string footer() {
   std::string text = kFooter;
-  const std::pair<const char*, std::string_view> presets[] = {
+  const auto fill = [&text](std::string_view mark, const std::string& with) {
+    text.replace(text.find(mark), mark.size(), with);
+  };
+  std::string fluids;
+  for (const FluidEntry* f : kFluidTable) {
+    fluids += (fluids.empty() ? "" : ", ") + std::string(f->shortName);
+  }
+  fill("@FLUIDS@", "  " + wrapped(fluids, 79, "  "));
+  std::string properties, others;
+  for (const PropertyRow& p : kProperties) {
+    std::string key(p.key);
+    key.resize(8, ' ');
+    properties += "    " + key + std::string(p.name) + ", " + std::string(p.unit) + "\n";
+    if (!p.defaultColumn) others += (others.empty() ? "" : ", ") + std::string(p.key);
+  }
+  properties.pop_back();
+  fill("@PROPERTIES@", properties);
+  fill("@OTHER_COLUMNS@",
+       others.empty() ? "" : "\n  " + wrapped("Only --columns gives " + others + ".", 77, "  "));
+  const std::pair<std::string_view, std::string_view> presets[] = {
       {"@SI@", "si"}, {"@ENGINEERING@", "engineering"}, {"@US@", "us"}};
   for (const auto& [mark, name] : presets) {
-    // On lines of at most 79 columns, each continued under the first.
-    std::string wrapped, line;
-    const std::string pairs = OutputUnits::presetText(name);
-    std::size_t begin = 0;
-    while (begin < pairs.size()) {
-      const std::size_t end = std::min(pairs.find(", ", begin), pairs.size());
-      const std::string pair = pairs.substr(begin, end - begin) + (end < pairs.size() ? "," : "");
-      if (!line.empty() && 15 + line.size() + 1 + pair.size() > 79) {
-        wrapped += line + "\n" + std::string(15, ' ');
-        line.clear();
-      }
-      line += (line.empty() ? "" : " ") + pair;
-      begin = end + 2;
-    }
-    text.replace(text.find(mark), std::string_view(mark).size(), wrapped + line);
+    // Each continued under the first, after the preset's name.
+    std::string pairs = OutputUnits::presetText(name);
+    fill(mark, wrapped(pairs, 79 - 15, std::string(15, ' ')));
   }
   return text;
 }
@@ -178,6 +259,7 @@ std::string inQuotes(std::string_view text) {
   return quoted + "\"";
 }
 
+// What the command line asks for, as typed; the names are checked later, by what they name.
 struct Request {
   std::string fluids;
   std::vector<std::string> temperatures;
@@ -187,8 +269,8 @@ struct Request {
   Format format = Format::Text;
   bool exact = false;
   std::string outputUnits = "si";
-  std::string outOfRange = "refuse";
-  std::string columns;  // the names, separated by commas; empty: all eleven
+  OutOfRange outOfRange = OutOfRange::Refuse;
+  std::string columns;  // the keys, separated by commas; empty: the default columns
   bool noHeader = false;
   bool decimalComma = false;
   std::string input;  // a file of temperatures, one a line; "-" is standard input
@@ -198,7 +280,7 @@ std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_v
   std::vector<const FluidEntry*> chosen;
   for (const std::string_view name : commaSeparated(list)) {
     if (lowerCase(name) == "all") {
-      for (const FluidName& f : fluidNames()) chosen.push_back(f.entry);
+      chosen.insert(chosen.end(), kFluidTable.begin(), kFluidTable.end());
       continue;
     }
     const FluidEntry* fluid = findFluid(name);
@@ -211,7 +293,7 @@ std::variant<std::vector<const FluidEntry*>, Failure> chooseFluids(std::string_v
         message += ".";
       }
       message += " Valid: all";
-      for (const FluidName& f : fluidNames()) message += ", " + std::string(f.shortName);
+      for (const FluidEntry* f : kFluidTable) message += ", " + std::string(f->shortName);
       message += ", or a name from --list.";
       return Failure{kUsage, message};
     }
@@ -227,21 +309,19 @@ std::variant<double, Failure> readBound(const char* option, const std::string& t
                                std::string(kNotANumberMessage)};
 }
 
-// The points of every fluid's table, or what is wrong with the request.
-// The column names of --columns, in order, as indexes among the eleven.
+// The columns of --columns, in order, as indexes among the table's.
 std::variant<std::vector<std::size_t>, Failure> chooseColumns(std::string_view list) {
-  std::array<std::string, 11> names{"fluid", "T", "T_K"};
-  for (std::size_t i = 0; i < kPanel.size(); ++i) names[3 + i] = kPanel[i].name;
   std::string valid;
-  for (const std::string& n : names) valid += (valid.empty() ? "" : ",") + n;
+  for (const std::string_view key : kColumnKeys)
+    valid += (valid.empty() ? "" : ",") + std::string(key);
   std::vector<std::size_t> picked;
   for (const std::string_view part : commaSeparated(list)) {
     const std::string_view name = trimBlanks(part);
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end()) {
+    const auto at = std::find(kColumnKeys.begin(), kColumnKeys.end(), name);
+    if (at == kColumnKeys.end()) {
       return usage("--columns: unknown column " + inQuotes(name) + ". Valid: " + valid + ".");
     }
-    const auto index = static_cast<std::size_t>(at - names.begin());
+    const auto index = static_cast<std::size_t>(at - kColumnKeys.begin());
     if (std::find(picked.begin(), picked.end(), index) != picked.end()) {
       return usage("--columns: " + inQuotes(name) + " is given twice.");
     }
@@ -281,32 +361,8 @@ std::variant<std::vector<std::string>, Failure> readInput(const std::string& nam
   return listed;
 }
 
-std::variant<std::vector<Points>, Failure> choosePoints(
-    const Request& r, const std::vector<const FluidEntry*>& fluids, std::string_view unit,
-    std::istream& in) {
-  const bool ranged = r.from || r.to || r.step || r.points;
-  if (!r.input.empty()) {
-    if (!r.temperatures.empty() || ranged) {
-      return usage("--input gives the temperatures: list none and give no range with it");
-    }
-    auto listed = readInput(r.input, in);
-    if (auto* f = std::get_if<Failure>(&listed)) return *f;
-    return std::vector<Points>(fluids.size(), Points(std::get<std::vector<std::string>>(listed)));
-  }
-  if (!r.temperatures.empty() && ranged) {
-    return usage("list temperatures or give a range with --from and --to, not both");
-  }
-  if (!r.temperatures.empty()) return std::vector<Points>(fluids.size(), Points(r.temperatures));
-
-  if (!ranged) {
-    if (unit != kKelvin) {
-      return usage("--unit needs temperatures: without them each fluid's table is in kelvin");
-    }
-    std::vector<Points> all;
-    for (const FluidEntry* f : fluids) all.emplace_back(defaultRange(*f));
-    return all;
-  }
-
+// The range of --from, --to and --step or --points.
+std::variant<Points, Failure> chooseRange(const Request& r) {
   if (!r.from || !r.to) return usage("a range needs both --from and --to");
   if (r.step && r.points) return usage("give --step or --points, not both");
   if (r.step.has_value() == r.points.has_value()) {
@@ -337,26 +393,98 @@ std::variant<std::vector<Points>, Failure> choosePoints(
   }
   auto range = r.step ? rangeByStep(*r.from, *r.to, *r.step) : rangeByPoints(*r.from, *r.to, count);
   if (auto* error = std::get_if<std::string>(&range)) return usage(*error);
-  return std::vector<Points>(fluids.size(), Points(std::get<Range>(range)));
+  return Points(std::get<Range>(range));
 }
 
-// Every point is tried before the first row is written, so a table is whole or not at all.
-// A range needs only its two ends: its points are exact decimals between them (or, by points,
-// 15-digit texts of a monotonic sum), their reading and the kelvin conversion round
-// monotonically, and the interval is open.
-std::optional<Failure> refusal(TableRow& row, const FluidEntry& fluid, const Points& points,
-                               std::string_view unit) {
-  std::vector<std::uint64_t> tried;
-  if (points.isRange()) {
-    tried = {0, points.size() - 1};
-  } else {
-    for (std::uint64_t i = 0; i < points.size(); ++i) tried.push_back(i);
+// The points of every fluid's table, or what is wrong with the request.
+std::variant<std::vector<Points>, Failure> choosePoints(
+    const Request& r, const std::vector<const FluidEntry*>& fluids, std::string_view unit,
+    std::istream& in) {
+  const bool ranged = r.from || r.to || r.step || r.points;
+  if (!r.input.empty()) {
+    if (!r.temperatures.empty() || ranged) {
+      return usage("--input gives the temperatures: list none and give no range with it");
+    }
+    auto listed = readInput(r.input, in);
+    if (auto* f = std::get_if<Failure>(&listed)) return *f;
+    return std::vector<Points>(fluids.size(), Points(std::get<std::vector<std::string>>(listed)));
   }
-  for (std::uint64_t i : tried) {
-    const std::string text = points.text(i);
-    if (const auto message = row.compute(text, unit, fluid.text)) {
-      return Failure{kRefused, std::string(fluid.text) + " at " + inQuotes(text) + " " +
-                                   std::string(unit) + ": " + *message};
+  if (!r.temperatures.empty() && ranged) {
+    return usage("list temperatures or give a range with --from and --to, not both");
+  }
+  if (!r.temperatures.empty()) return std::vector<Points>(fluids.size(), Points(r.temperatures));
+  if (ranged) {
+    auto range = chooseRange(r);
+    if (auto* f = std::get_if<Failure>(&range)) return *f;
+    return std::vector<Points>(fluids.size(), std::get<Points>(range));
+  }
+  if (unit != kKelvin) {
+    return usage("--unit needs temperatures: without them each fluid's table is in kelvin");
+  }
+  std::vector<Points> all;
+  for (const FluidEntry* f : fluids) all.emplace_back(defaultRange(*f));
+  return all;
+}
+
+// What a press of Compute gives for a point.
+enum class Outcome { Computed, NotANumber, Outside };
+
+// A point as a press of Compute takes it: the text read as the window reads it, in kelvin,
+// and the fluid's frame, its values written to `columns`.
+Outcome computePoint(const FluidEntry& fluid, std::string_view text, TemperatureUnit unit,
+                     std::span<const Column> columns) {
+  const std::optional<double> v = readTemperature(text);
+  if (!v) return Outcome::NotANumber;
+  return evaluateMany(fluid, unit, &*v, 1, columns, Refusal::Stop) == 1 ? Outcome::Computed
+                                                                        : Outcome::Outside;
+}
+
+// The refusal of a point in the table's words: the fluid, the text, the unit and the message
+// that the window shows for it.
+Failure refused(const FluidEntry& fluid, std::string_view text, std::string_view unit,
+                Outcome outcome) {
+  const std::string message =
+      outcome == Outcome::NotANumber ? std::string(kNotANumberMessage) : outOfRangeMessage(fluid);
+  return {kRefused, std::string(fluid.text) + " at " + inQuotes(text) + " " + std::string(unit) +
+                        ": " + message};
+}
+
+// What the table is made of, once the request has been read and checked.
+struct Plan {
+  std::vector<const FluidEntry*> fluids;
+  std::string_view unitText;  // the window's unit text
+  TemperatureUnit unit = TemperatureUnit::Kelvin;
+  std::vector<Points> tables;  // each fluid's points
+  std::uint64_t rows = 0;
+  OutOfRange outOfRange = OutOfRange::Refuse;
+  TableLayout layout;
+};
+
+// A table that refuses points outside an interval is whole or not written at all: every
+// point is tried before the first row. A range needs only its two ends: its points are exact
+// decimals between them (or, by points, 15-digit texts of a monotonic sum), their reading and
+// the kelvin conversion round monotonically, and the interval is open. Under skip and empty a
+// text that is no number still refuses the table.
+std::optional<Failure> check(const Plan& plan) {
+  std::array<double, kQuantities> scratch{};
+  std::array<double*, kQuantities> into{};
+  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &scratch[i];
+  const auto columns = quantityColumns(into);
+  for (std::size_t f = 0; f < plan.fluids.size(); ++f) {
+    const Points& points = plan.tables[f];
+    std::vector<std::uint64_t> tried;
+    if (plan.outOfRange == OutOfRange::Refuse && points.isRange()) {
+      tried = {0, points.size() - 1};
+    } else if (!points.isRange()) {
+      for (std::uint64_t i = 0; i < points.size(); ++i) tried.push_back(i);
+    }
+    for (const std::uint64_t i : tried) {
+      const std::string text = points.text(i);
+      const Outcome outcome = computePoint(*plan.fluids[f], text, plan.unit, columns);
+      if (outcome == Outcome::NotANumber ||
+          (outcome == Outcome::Outside && plan.outOfRange == OutOfRange::Refuse)) {
+        return refused(*plan.fluids[f], text, plan.unitText, outcome);
+      }
     }
   }
   return std::nullopt;
@@ -364,12 +492,12 @@ std::optional<Failure> refusal(TableRow& row, const FluidEntry& fluid, const Poi
 
 void listFluids(std::ostream& out) {
   out << "name      fluid                   interval (K)\n";
-  for (const FluidName& f : fluidNames()) {
-    std::string line(f.shortName);
+  for (const FluidEntry* f : kFluidTable) {
+    std::string line(f->shortName);
     line.resize(10, ' ');
-    line += f.entry->text;
+    line += f->text;
     line.resize(34, ' ');
-    line += std::string(f.entry->lowText) + " < T < " + std::string(f.entry->highText) + "\n";
+    line += std::string(f->lowText) + " < T < " + std::string(f->highText) + "\n";
     out << line;
   }
 }
@@ -379,37 +507,43 @@ struct ExitNow {
   int code;
 };
 
-std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv, std::ostream& out,
-                                              std::ostream& err) {
-  Request r;
-  bool list = false;
-  CLI::App app{
-      "Thermophysical properties of nine working fluids over a range of temperatures,\n"
-      "with exactly the numbers and messages of the Calvoro window.",
-      kProgram};
-  // A negative temperature is a temperature, "-.5" as well as "-0.5": the parser takes the
-  // first for an option, so it sees the second, and the text typed is restored after.
-  std::vector<std::string> rewritten;
-  std::vector<std::pair<std::string, std::string>> restore;
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
-    if (i > 0 && a.size() > 2 && a[0] == '-' && a[1] == '.' && readTemperature(a)) {
-      restore.emplace_back("-0" + a.substr(1), a);
-      a = restore.back().first;
+// The arguments as the parser should see them, and the texts to give back after it. A
+// negative temperature is a temperature, "-.5" as well as "-0.5": the parser takes the first
+// for an option, so it sees the second, and the text typed is restored after.
+class TypedArguments {
+ public:
+  TypedArguments(int argc, const char* const* argv) {
+    for (int i = 0; i < argc; ++i) {
+      std::string a = argv[i];
+      if (i > 0 && a.size() > 2 && a[0] == '-' && a[1] == '.' && readTemperature(a)) {
+        restore_.emplace_back("-0" + a.substr(1), a);
+        a = restore_.back().first;
+      }
+      seen_.push_back(std::move(a));
     }
-    rewritten.push_back(std::move(a));
+    for (const std::string& a : seen_) pointers_.push_back(a.c_str());
   }
-  std::vector<const char*> arguments;
-  for (const std::string& a : rewritten) arguments.push_back(a.c_str());
-  const auto restored = [&restore](std::string& text) {
-    for (const auto& [seen, typed] : restore) {
+  int argc() const { return static_cast<int>(pointers_.size()); }
+  const char* const* argv() const { return pointers_.data(); }
+  void restore(std::string& text) const {
+    for (const auto& [seen, typed] : restore_) {
       if (text == seen) text = typed;
     }
-  };
+  }
 
+ private:
+  std::vector<std::string> seen_;
+  std::vector<const char*> pointers_;
+  std::vector<std::pair<std::string, std::string>> restore_;
+};
+
+// The options, each beside what it fills.
+void defineOptions(CLI::App& app, Request& r, std::string& format, std::string& outOfRange,
+                   bool& list) {
   // An option given twice takes its last value, as in GNU tools.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   // Each description fits the 50 columns the help leaves it, so the help fits 80.
+  const auto fitted = [](const std::string& text) { return wrapped(text, 50); };
   app.add_option("fluid", r.fluids, "Fluid, or several separated by commas, or all")->type_name("");
   app.add_option("temperatures", r.temperatures, "Temperatures in the unit of --unit; - reads them")
       ->type_name("");
@@ -421,29 +555,22 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   app.add_option("--step", r.step, "Step of a range")->type_name("S");
   app.add_option("--points", r.points, "Number of points of a range, both ends included")
       ->type_name("N");
-  // The one list of formats: CLI11 checks a name against it, in any letter case.
-  const std::map<std::string, Format> formats = {{"text", Format::Text},
-                                                 {"csv", Format::Csv},
-                                                 {"tsv", Format::Tsv},
-                                                 {"json", Format::Json},
-                                                 {"ndjson", Format::Ndjson}};
-  std::string format = "text";
-  app.add_option("-f,--format", format,
-                 "text (aligned, the default), csv, tsv, json, or\nndjson (an object a line)")
-      ->check(CLI::IsMember(formats, CLI::ignore_case).description(""))
+  // The parser checks a name against the table, in any letter case; the help lists it.
+  app.add_option("-f,--format", format, fitted(choices(kFormats)))
+      ->check(CLI::IsMember(names(kFormats), CLI::ignore_case).description(""))
       ->type_name("FORMAT");
   app.add_flag("--exact", r.exact, "Shortest round-trip decimals, not the window's\ntexts");
-  app.add_option(
-         "--columns", r.columns,
-         "The columns, in order, by their JSON keys:\nfluid,T,T_K,rho,mu,nu,cp,k,Pr,alpha,beta")
+  std::string keys;
+  for (const std::string_view key : kColumnKeys)
+    keys += (keys.empty() ? "" : ",") + std::string(key);
+  app.add_option("--columns", r.columns, "The columns, in order, by their JSON keys:\n" + keys)
       ->type_name("LIST");
   app.add_flag("--no-header", r.noHeader, "No header line");
   app.add_flag("--decimal-comma", r.decimalComma,
                "CSV with ';' between fields and ',' as the\ndecimal sign");
-  app.add_option("--out-of-range", r.outOfRange,
-                 "A point outside a fluid's interval: refuse (no\ntable, the default), skip or "
-                 "empty")
-      ->check(CLI::IsMember({"refuse", "skip", "empty"}).description(""))
+  app.add_option("--out-of-range", outOfRange,
+                 fitted("A point outside a fluid's interval: " + choices(kOutOfRange)))
+      ->check(CLI::IsMember(names(kOutOfRange)).description(""))
       ->type_name("WHAT");
   app.add_option("--input", r.input, "Temperatures from FILE, one a line (- for\nstandard input)")
       ->type_name("FILE");
@@ -451,12 +578,24 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
                  "si (the default), engineering, us, or pairs such\nas mu=mPa*s,T=degC")
       ->type_name("UNITS");
   app.add_flag("--list", list, "The fluids with their short names and intervals");
-  app.set_version_flag("--version", std::string(kProgram) + " " + CALVORO_VERSION);
+  app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(footer());
   app.get_formatter()->column_width(30);
+}
 
+std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv, std::ostream& out,
+                                              std::ostream& err) {
+  Request r;
+  std::string format = "text", outOfRange = "refuse";
+  bool list = false;
+  CLI::App app{
+      "Thermophysical properties of working fluids over a range of temperatures,\n"
+      "with exactly the numbers and messages of the Calvoro window.",
+      kProgram};
+  defineOptions(app, r, format, outOfRange, list);
+  const TypedArguments arguments(argc, argv);
   try {
-    app.parse(static_cast<int>(arguments.size()), arguments.data());
+    app.parse(arguments.argc(), arguments.argv());
   } catch (const CLI::CallForHelp& e) {
     return ExitNow{app.exit(e, out, err)};
   } catch (const CLI::CallForVersion& e) {
@@ -464,9 +603,9 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   } catch (const CLI::ParseError& e) {
     return usage(e.what());
   }
-  for (std::string& t : r.temperatures) restored(t);
+  for (std::string& t : r.temperatures) arguments.restore(t);
   for (std::optional<std::string>* bound : {&r.from, &r.to, &r.step}) {
-    if (*bound) restored(**bound);
+    if (*bound) arguments.restore(**bound);
   }
   if (list) {
     if (!r.fluids.empty() || !r.temperatures.empty()) {
@@ -481,8 +620,64 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
     r.temperatures.clear();
     r.input = "-";
   }
-  r.format = formats.at(lowerCase(format));
+  r.format = named(kFormats, format).format;
+  r.outOfRange = named(kOutOfRange, outOfRange).choice;
   return r;
+}
+
+// The fluids, the points and the layout that a request names, or what is wrong with it.
+std::variant<Plan, Failure> plan(const Request& r, std::istream& in) {
+  Plan p;
+  auto fluids = chooseFluids(r.fluids);
+  if (auto* f = std::get_if<Failure>(&fluids)) return *f;
+  p.fluids = std::get<std::vector<const FluidEntry*>>(std::move(fluids));
+  const std::optional<std::string_view> unit = findUnit(r.unit);
+  if (!unit) {
+    return Failure{kUsage, "unknown unit " + inQuotes(r.unit) +
+                               ". Valid: celsius (c), fahrenheit (f), kelvin (k), rankine (r)."};
+  }
+  p.unitText = *unit;
+  p.unit = unitOf(*unit);
+
+  auto points = choosePoints(r, p.fluids, *unit, in);
+  if (auto* f = std::get_if<Failure>(&points)) return *f;
+  p.tables = std::get<std::vector<Points>>(std::move(points));
+  for (const Points& t : p.tables) p.rows += t.size();
+  if (p.rows > kMaxRows) {
+    return usage("the table would have " + std::to_string(p.rows) + " rows, more than the " +
+                 std::to_string(kMaxRows) + " it may have");
+  }
+  p.outOfRange = r.outOfRange;
+
+  TableLayout& layout = p.layout;
+  try {
+    layout.units = OutputUnits::parse(r.outputUnits);
+  } catch (const OutputUnitsError& e) {
+    return usage(std::string("--output-units: ") + e.what());
+  }
+  if (auto f = check(p)) return *f;
+
+  layout.format = r.format;
+  layout.exact = r.exact;
+  layout.unit = *unit;
+  if (!r.columns.empty()) {
+    auto picked = chooseColumns(r.columns);
+    if (auto* f = std::get_if<Failure>(&picked)) return *f;
+    layout.columns = std::get<std::vector<std::size_t>>(picked);
+  }
+  layout.header = !r.noHeader;
+  if (r.decimalComma && r.format != Format::Csv)
+    return usage("--decimal-comma is for --format csv");
+  layout.decimalComma = r.decimalComma;
+  if (r.format == Format::Text) {
+    for (std::size_t i = 0; i < p.fluids.size(); ++i) {
+      layout.fluidWidth = std::max(layout.fluidWidth, p.fluids[i]->text.size());
+      for (std::uint64_t t = 0; t < p.tables[i].size(); ++t) {
+        layout.givenWidth = std::max(layout.givenWidth, trimBlanks(p.tables[i].text(t)).size());
+      }
+    }
+  }
+  return p;
 }
 
 // Rows done of the total, on standard error a few times a second, for a long table and only
@@ -523,11 +718,63 @@ class Progress {
 };
 
 // What the system said about the write that failed, if it said anything.
-std::string writeFailure() {
+Failure writeFailure() {
   const int cause = errno;
   std::string message = "the output could not be written";
   if (cause != 0) message += std::string(": ") + std::strerror(cause);
-  return message + ".";
+  return {kWriteFailed, message + "."};
+}
+
+// Every row of a checked plan, fluid by fluid; the exit code, and its message if it fails.
+std::variant<ExitCode, Failure> writeRows(const Plan& p, std::ostream& out, std::ostream& err) {
+  TableWriter writer(out, p.layout);
+  writer.header();
+  std::array<double, kQuantities> values{};
+  std::array<double*, kQuantities> into{};
+  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &values[i];
+  const auto columns = quantityColumns(into);
+  std::uint64_t skipped = 0;
+  Progress progress(err, p.rows);
+  for (std::size_t f = 0; f < p.fluids.size(); ++f) {
+    const FluidEntry& fluid = *p.fluids[f];
+    for (std::uint64_t i = 0; i < p.tables[f].size(); ++i) {
+      progress.tick();
+      const std::string text = p.tables[f].text(i);
+      const Outcome outcome = computePoint(fluid, text, p.unit, columns);
+      errno = 0;  // so that a reason given is the write's
+      if (outcome == Outcome::Computed) {
+        writer.row(fluid.text, trimBlanks(text), values);
+      } else if (outcome == Outcome::NotANumber || p.outOfRange == OutOfRange::Refuse) {
+        // Cannot happen after the check; a table cut short must not end in success.
+        progress.clear();
+        return Failure{kRefused, std::string(fluid.text) + " at " + inQuotes(text) +
+                                     ": the point was refused after it was accepted."};
+      } else if (p.outOfRange == OutOfRange::Skip) {
+        ++skipped;
+      } else {
+        writer.emptyRow(fluid.text, trimBlanks(text), toKelvin(*readTemperature(text), p.unit));
+      }
+      // The first failed write ends the table: nothing more is computed for nobody to read.
+      if (!out) {
+        const Failure failed = writeFailure();
+        progress.clear();
+        return failed;
+      }
+    }
+  }
+  progress.clear();
+  writer.finish();
+  errno = 0;
+  out.flush();
+  if (!out) return writeFailure();
+  if (skipped > 0) {
+    err << kProgram << ": "
+        << (skipped == 1
+                ? std::string("1 row lies outside its fluid's interval and was")
+                : std::to_string(skipped) + " rows lie outside their fluid's interval and were")
+        << " left out.\n";
+  }
+  return kSuccess;
 }
 
 }  // namespace
@@ -546,134 +793,14 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
     // --help, --version and --list succeed only once what they print is written; errno has
     // been clear since the start, so it holds what a failed write said.
     out.flush();
-    if (!out) return fail({kWriteFailed, writeFailure()});
+    if (!out) return fail(writeFailure());
     return done->code;
   }
-  const Request& r = std::get<Request>(parsed);
-
-  auto fluids = chooseFluids(r.fluids);
-  if (auto* f = std::get_if<Failure>(&fluids)) return fail(*f);
-  const auto& chosen = std::get<std::vector<const FluidEntry*>>(fluids);
-  const std::optional<std::string_view> unit = findUnit(r.unit);
-  if (!unit) {
-    return fail({kUsage, "unknown unit " + inQuotes(r.unit) +
-                             ". Valid: celsius (c), fahrenheit (f), kelvin (k), rankine (r)."});
-  }
-
-  auto points = choosePoints(r, chosen, *unit, in);
-  if (auto* f = std::get_if<Failure>(&points)) return fail(*f);
-  const auto& tables = std::get<std::vector<Points>>(points);
-  std::uint64_t rows = 0;
-  for (const Points& p : tables) rows += p.size();
-  if (rows > kMaxRows) {
-    return fail(usage("the table would have " + std::to_string(rows) + " rows, more than the " +
-                      std::to_string(kMaxRows) + " it may have"));
-  }
-
-  OutputUnits units;
-  try {
-    units = OutputUnits::parse(r.outputUnits);
-  } catch (const OutputUnitsError& e) {
-    return fail(usage(std::string("--output-units: ") + e.what()));
-  }
-
-  TableRow row;
-  const bool refuse = r.outOfRange == "refuse";
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    if (refuse) {
-      if (const auto f = refusal(row, *chosen[i], tables[i], *unit)) return fail(*f);
-    } else if (!tables[i].isRange()) {
-      // Left out or left empty are the points outside an interval; a text that is no number
-      // still refuses the table.
-      for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
-        const std::string text = tables[i].text(p);
-        if (!readTemperature(text)) {
-          return fail({kRefused, std::string(chosen[i]->text) + " at " + inQuotes(text) + " " +
-                                     std::string(*unit) + ": " + std::string(kNotANumberMessage)});
-        }
-      }
-    }
-  }
-
-  TableLayout layout{.format = r.format, .exact = r.exact, .unit = *unit, .units = units};
-  if (!r.columns.empty()) {
-    auto picked = chooseColumns(r.columns);
-    if (auto* f = std::get_if<Failure>(&picked)) return fail(*f);
-    layout.columns = std::get<std::vector<std::size_t>>(picked);
-  }
-  layout.header = !r.noHeader;
-  if (r.decimalComma && r.format != Format::Csv) {
-    return fail(usage("--decimal-comma is for --format csv"));
-  }
-  layout.decimalComma = r.decimalComma;
-  if (r.format == Format::Text) {
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-      layout.fluidWidth = std::max(layout.fluidWidth, chosen[i]->text.size());
-      for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
-        layout.givenWidth = std::max(layout.givenWidth, trimBlanks(tables[i].text(p)).size());
-      }
-    }
-  }
-  TableWriter writer(out, layout);
-  writer.header();
-  // Texts in other units, or exact ones, are written from the doubles, so a row needs only
-  // the compute command's steps, not the window's eight texts.
-  const bool fromDoubles = r.exact || units.converts();
-  std::array<double, kQuantities> values{};
-  std::array<double*, kQuantities> into{};
-  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &values[i];
-  const std::array<Column, kQuantities> columns = panelColumns(into);
-  std::uint64_t skipped = 0;
-  Progress progress(err, rows);
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    for (std::uint64_t p = 0; p < tables[i].size(); ++p) {
-      progress.tick();
-      const std::string text = tables[i].text(p);
-      bool computed = false;
-      if (fromDoubles) {
-        const std::optional<double> v = readTemperature(text);
-        computed =
-            v && evaluateMany(*chosen[i], unitOf(*unit), &*v, 1, columns, Refusal::Stop) == 1;
-      } else if (!row.compute(text, *unit, chosen[i]->text)) {
-        computed = true;
-        for (const Column& c : columns) *c.values = row.state().*c.field;
-      }
-      errno = 0;  // so that a reason given is the write's
-      if (computed) {
-        writer.row(chosen[i]->text, trimBlanks(text), values, fromDoubles ? nullptr : &row.shown());
-      } else if (refuse) {
-        // Cannot happen after the check above; a table cut short must not end in success.
-        progress.clear();
-        err << kProgram << ": " << chosen[i]->text << " at " << inQuotes(text)
-            << ": the point was refused after it was accepted.\n";
-        return kRefused;
-      } else if (r.outOfRange == "skip") {
-        ++skipped;
-      } else {
-        const std::optional<double> v = readTemperature(text);
-        writer.emptyRow(chosen[i]->text, trimBlanks(text), toKelvin(v.value_or(0), unitOf(*unit)));
-      }
-      // The first failed write ends the table: nothing more is computed for nobody to read.
-      if (!out) {
-        const Failure failed{kWriteFailed, writeFailure()};
-        progress.clear();
-        return fail(failed);
-      }
-    }
-  }
-  progress.clear();
-  writer.finish();
-  errno = 0;
-  out.flush();
-  if (!out) return fail({kWriteFailed, writeFailure()});
-  if (skipped > 0) {
-    err << kProgram << ": "
-        << (skipped == 1
-                ? std::string("1 row lies outside its fluid's interval and was")
-                : std::to_string(skipped) + " rows lie outside their fluid's interval and were")
-        << " left out.\n";
-  }
-  return kSuccess;
+  auto planned = plan(std::get<Request>(parsed), in);
+  if (auto* f = std::get_if<Failure>(&planned)) return fail(*f);
+  const auto written = writeRows(std::get<Plan>(planned), out, err);
+  if (auto* f = std::get_if<Failure>(&written)) return fail(*f);
+  return std::get<ExitCode>(written);
 }
 
 int runTable(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -97,17 +97,16 @@ void TableWriter::header() {
 }
 
 void TableWriter::row(std::string_view fluid, std::string_view given,
-                      const std::array<double, kQuantities>& values,
-                      const std::array<std::string, 8>* shown) {
+                      const std::array<double, kQuantities>& values) {
   // A converted value is formatted again, from its own double.
   const auto written = [&](std::size_t i) {
     const double v = layout_.units.convert(i, values[i]);
     return layout_.exact ? shortestText(v) : simplify(scratch_, v);
   };
-  std::array<std::optional<std::string_view>, 8> properties;
-  for (std::size_t i = 0; i < kPanel.size(); ++i) {
-    if (!shown) written_[i] = written(1 + i);
-    properties[i] = shown ? (*shown)[i] : written_[i];
+  std::array<std::optional<std::string_view>, kProperties.size()> properties;
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    written_[i] = written(1 + i);
+    properties[i] = written_[i];
   }
   put(fluid, given, written(0), properties);
 }
@@ -117,8 +116,9 @@ void TableWriter::emptyRow(std::string_view fluid, std::string_view given, doubl
   put(fluid, given, layout_.exact ? shortestText(T) : simplify(scratch_, T), {});
 }
 
-void TableWriter::put(std::string_view fluid, std::string_view given, std::string_view kelvin,
-                      const std::array<std::optional<std::string_view>, 8>& properties) {
+void TableWriter::put(
+    std::string_view fluid, std::string_view given, std::string_view kelvin,
+    const std::array<std::optional<std::string_view>, kProperties.size()>& properties) {
   const auto text = [&](std::size_t c) -> std::optional<std::string_view> {
     if (c == 0) return fluid;
     if (c == 1) return given;
@@ -142,7 +142,7 @@ void TableWriter::put(std::string_view fluid, std::string_view given, std::strin
       } else if (c == 1) {
         line_ += "\"T\":" + jsonString(given) + ",\"unit\":" + jsonString(layout_.unit);
       } else {
-        line_ += "\"" + std::string(c == 2 ? "T_K" : kPanel[c - 3].name) + "\":" + json(text(c));
+        line_ += "\"" + std::string(kColumnKeys[c]) + "\":" + json(text(c));
       }
     }
     line_ += '}';

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "present/results_panel.h"
 #include "units/output_units.h"
 
 namespace calvoro {
@@ -23,9 +24,9 @@ struct TableLayout {
   bool exact = false;
   std::string_view unit;  // the window's unit text, for the header
   OutputUnits units;      // of T in kelvin and the eight properties; SI by default
-  // The columns, in order, by their index among the eleven: fluid, T given, T in kelvin,
-  // then the eight properties.
-  std::vector<std::size_t> columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  // The columns, in order, by their index among the table's: fluid, T given, T in kelvin,
+  // then the properties.
+  std::vector<std::size_t> columns = defaultColumns();
   bool header = true;
   bool decimalComma = false;   // CSV with ';' between fields and ',' as the decimal sign
   std::size_t fluidWidth = 0;  // the widest fluid text and temperature text, for Format::Text
@@ -37,30 +38,29 @@ class TableWriter {
   TableWriter(std::ostream& out, TableLayout layout);
 
   void header();
-  // One row: the fluid, the temperature as given, and T and the eight properties computed
-  // from them, in SI. `shown` holds the window's texts of the eight, where it has them: in SI
-  // and without --exact.
+  // One row: the fluid, the temperature as given, and T and the properties computed from
+  // them, in SI: each is written as the window writes it, or exact, in the layout's units.
   void row(std::string_view fluid, std::string_view given,
-           const std::array<double, kQuantities>& values, const std::array<std::string, 8>* shown);
+           const std::array<double, kQuantities>& values);
   // A row whose point lies outside the fluid's interval: T in kelvin, and no values.
   void emptyRow(std::string_view fluid, std::string_view given, double kelvin);
   void finish();
 
  private:
   void put(std::string_view fluid, std::string_view given, std::string_view kelvin,
-           const std::array<std::optional<std::string_view>, 8>& properties);
+           const std::array<std::optional<std::string_view>, kProperties.size()>& properties);
   void cell(std::string_view text, std::size_t width, bool alignRight);
   void endLine();
 
   std::ostream& out_;
   TableLayout layout_;
-  std::array<std::string, 11> headings_;  // fluid, T as given, T in kelvin, the eight properties
-  std::array<std::size_t, 11> widths_{};
+  std::array<std::string, kTableColumns> headings_;
+  std::array<std::size_t, kTableColumns> widths_{};
   std::string line_;
   bool firstCell_ = true;
   bool firstRow_ = true;
-  CalcState scratch_;                   // the formatter's working texts
-  std::array<std::string, 8> written_;  // a row's texts formed here, not the window's
+  CalcState scratch_;  // the formatter's working texts
+  std::array<std::string, kProperties.size()> written_;
 };
 
 }  // namespace calvoro

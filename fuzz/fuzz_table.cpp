@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/fluids.h"
 #include "calc/names.h"
+#include "calc/properties.h"
 #include "cli/table_program.h"
 #include "tests/fake_window.h"
 
@@ -62,15 +64,6 @@ constexpr const char* kWords[] = {
     "r",
     "celsius",
     "Kelvin",
-    "air",
-    "water",
-    "co2",
-    "argon",
-    "helium",
-    "nitrogen",
-    "glycol",
-    "glycol50",
-    "glycol30",
     "all",
     "Air",
     "air,water",
@@ -98,6 +91,19 @@ constexpr const char* kWords[] = {
     "3\n0",
     "99999999999999999999",
 };
+
+// The words of the catalogues: every fluid's short name and window text, and "all".
+const std::vector<std::string>& fluidWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> all = {"all"};
+    for (const FluidEntry* f : kFluidTable) {
+      all.emplace_back(f->shortName);
+      all.emplace_back(f->text);
+    }
+    return all;
+  }();
+  return words;
+}
 
 std::vector<std::string> split(const std::string& line, char separator) {
   std::vector<std::string> cells;
@@ -130,15 +136,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> args = {"calvoro-table"};
   // Half the lists start as a CSV table of one fluid, so that the rows are checked often.
   if (input.ConsumeBool()) {
-    constexpr const char* kFluids[] = {"air",      "water",  "co2",      "argon",    "helium",
-                                       "nitrogen", "glycol", "glycol50", "glycol30", "all"};
-    args.push_back(kFluids[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kFluids) - 1)]);
+    const auto& fluids = fluidWords();
+    args.push_back(fluids[input.ConsumeIntegralInRange<std::size_t>(0, fluids.size() - 1)]);
     args.insert(args.end(), {"-f", "csv"});
   }
   const std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, 12);
   for (std::size_t i = 0; i < count && input.remaining_bytes() > 0; ++i) {
-    if (input.ConsumeBool()) {
+    const unsigned kind = input.ConsumeIntegralInRange<unsigned>(0, 3);
+    if (kind == 0) {
       args.push_back(kWords[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)]);
+    } else if (kind == 1) {
+      const auto& fluids = fluidWords();
+      args.push_back(fluids[input.ConsumeIntegralInRange<std::size_t>(0, fluids.size() - 1)]);
     } else {
       args.push_back(input.ConsumeRandomLengthString(24));
     }
@@ -178,11 +187,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.empty()) continue;
     const std::vector<std::string> cells = split(line, ',');
     // A quoted cell (a given text with a comma) is beyond this check.
-    if (cells.size() != 11 || line.find('"') != std::string::npos) continue;
+    if (cells.size() != 3 + kProperties.size() || line.find('"') != std::string::npos) continue;
+    const FluidEntry* fluid = findFluid(cells[0]);
+    if (fluid == nullptr) std::abort();
+    if (!fluid->inWindow()) continue;  // no press of Compute to compare with
     const Press p = press(cells[1], std::string(*unit), cells[0]);
     if (!p.window.messages.empty()) std::abort();
-    for (std::size_t b = 0; b < 8; ++b) {
-      if (cells[3 + b] != p.window.results[b]) std::abort();
+    for (std::size_t i = 0; i < kProperties.size(); ++i) {
+      const auto& box = kProperties[i].box;
+      if (box && cells[3 + i] != p.window.results[static_cast<std::size_t>(*box)]) std::abort();
     }
   }
   return 0;

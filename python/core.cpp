@@ -11,16 +11,22 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
 #include "calc/names.h"
+#include "calc/points.h"
+#include "calc/properties.h"
+#include "calc/temperature_text.h"
 #include "calc/units.h"
+#include "calvoro/version.h"
 #include "present/decimal.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
@@ -31,9 +37,6 @@ using namespace calvoro;
 namespace py = pybind11;
 
 namespace {
-
-// T first, then the eight properties in the order of the result boxes.
-constexpr std::size_t kValues = 1 + kPanel.size();
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -53,8 +56,8 @@ const FluidEntry& fluidNamed(py::handle name) {
   if (const auto near = closestFluidName(text)) message += ", did you mean " + quoted(*near) + "?";
   message += " Valid:";
   const char* separator = " ";
-  for (const FluidName& f : fluidNames()) {
-    message += separator + quoted(f.shortName);
+  for (const FluidEntry* f : kFluidTable) {
+    message += separator + quoted(f->shortName);
     separator = ", ";
   }
   message += ", or a fluid's name as the window lists it (calvoro.fluids()).";
@@ -83,17 +86,18 @@ bool nanOutside(py::handle choice) {
 
 [[noreturn]] void refuse(const FluidEntry& fluid, std::string_view unitText, double v,
                          const std::string& where) {
-  throw py::value_error(outOfRangeMessage(fluid.lowText, fluid.highText) +
-                        " Refused: " + shortestText(v) + " " + std::string(unitText) + where + ".");
+  throw py::value_error(outOfRangeMessage(fluid) + " Refused: " + shortestText(v) + " " +
+                        std::string(unitText) + where + ".");
 }
 
-// What properties() returns: the values of one point, or arrays of the temperature's shape.
+// What properties() returns: the values of one point, or arrays of the temperature's shape:
+// T, then every property of the catalogue.
 struct Properties {
   const FluidEntry* fluid = nullptr;
   OutputUnits units;
   bool scalar = true;
-  std::array<double, kValues> point{};
-  std::array<py::object, kValues> arrays;  // null for a scalar
+  std::array<double, kQuantities> point{};
+  std::array<py::object, kQuantities> arrays;  // null for a scalar
 
   py::object value(std::size_t i) const {
     if (scalar) return py::float_(point[i]);
@@ -112,7 +116,7 @@ py::dict texts(const Properties& p) {
   CalcState scratch;
   if (p.scalar) {
     const bool refused = std::isnan(p.point[1]);
-    for (std::size_t i = 0; i < kValues; ++i) {
+    for (std::size_t i = 0; i < kQuantities; ++i) {
       all[py::str(quantityName(i).data(), quantityName(i).size())] =
           py::str(shownText(scratch, p.point[i], refused && i > 0));
     }
@@ -120,7 +124,7 @@ py::dict texts(const Properties& p) {
   }
   const auto rho = py::array_t<double>::ensure(p.arrays[1]);
   const std::size_t n = static_cast<std::size_t>(rho.size());
-  for (std::size_t i = 0; i < kValues; ++i) {
+  for (std::size_t i = 0; i < kQuantities; ++i) {
     const auto values = py::array_t<double>::ensure(p.arrays[i]);
     std::vector<std::string> shown(n);
     std::size_t width = 1;
@@ -240,34 +244,35 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
   }
 
   if (scalar) {
-    std::array<double*, kValues> cells{};
-    for (std::size_t i = 0; i < kValues; ++i) cells[i] = &result.point[i];
-    if (evaluateMany(fluid, unit, &*scalar, 1, panelColumns(cells), refusal) == 0) {
+    std::array<double*, kQuantities> cells{};
+    for (std::size_t i = 0; i < kQuantities; ++i) cells[i] = &result.point[i];
+    if (evaluateMany(fluid, unit, &*scalar, 1, quantityColumns(cells), refusal) == 0) {
       refuse(fluid, unitText, *scalar, "");
     }
-    for (std::size_t i = 0; i < kValues; ++i) {
+    for (std::size_t i = 0; i < kQuantities; ++i) {
       result.point[i] = result.units.convert(i, result.point[i]);
     }
     return result;
   }
 
-  // The nine arrays are views of one block: a single allocation of fresh memory costs the
-  // kernel far less than nine, which is a tenth of the whole call at a million points.
+  // The arrays of T and the properties are views of one block: a single allocation of fresh memory
+  // costs the kernel far less than one each, which is a tenth of the whole call at a million
+  // points.
   const std::size_t n = static_cast<std::size_t>(v.size());
-  std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kValues)};
+  std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kQuantities)};
   shape.insert(shape.end(), v.shape(), v.shape() + v.ndim());
   py::array_t<double> block(shape);
-  std::array<double*, kValues> out{};
-  for (std::size_t i = 0; i < kValues; ++i) {
+  std::array<double*, kQuantities> out{};
+  for (std::size_t i = 0; i < kQuantities; ++i) {
     out[i] = block.mutable_data() + i * n;
     result.arrays[i] = block[py::int_(i)];
   }
   std::size_t done = 0;
   {
     py::gil_scoped_release released;
-    done = evaluateMany(fluid, unit, v.data(), n, panelColumns(out), refusal);
+    done = evaluateMany(fluid, unit, v.data(), n, quantityColumns(out), refusal);
     if (done == n) {
-      for (std::size_t i = 0; i < kValues; ++i) result.units.convert(i, out[i], n);
+      for (std::size_t i = 0; i < kQuantities; ++i) result.units.convert(i, out[i], n);
     }
   }
   // Refused: the block, written up to that point, is dropped with the result.
@@ -279,14 +284,14 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
 constexpr const char* kPropertiesDoc =
     R"doc(properties(fluid, temperature, unit="K", *, out_of_range="raise", units=None)
 
-The eight properties of a fluid at one temperature or an array of them, exactly the doubles
+The properties of a fluid at one temperature or an array of them, exactly the doubles
 that the Calvoro window computes when that temperature is typed into it.
 
 Parameters
 ----------
 fluid : str
-    A short name (air, water, co2, argon, helium, nitrogen, glycol, glycol50, glycol30) or
-    the window's name of the fluid ("Ethylene Glycol(50%)"), in any letter case.
+    A short name (@FLUIDS@) or the window's name of the fluid ("Ethylene Glycol(50%)"), in
+    any letter case.
 temperature : float, int, sequence or numpy.ndarray
     One temperature, or an array of any shape and any integer or floating dtype.
 unit : str
@@ -303,11 +308,8 @@ units : None, str or dict
 Returns
 -------
 Properties
-    Attributes T (kelvin), rho (density, kg/m^3), mu (dynamic viscosity, kg/(m*s)),
-    nu (kinematic viscosity, m^2/s), cp (specific heat, J/(kg*K)), k (thermal conductivity,
-    W/(m*K)), Pr (Prandtl number, 1), alpha (thermal diffusivity, m^2/s) and beta (thermal
-    expansion coefficient, 1/K), or in `units` (see .units): float64 arrays of the temperature's shape, or floats for a
-    single temperature. The arrays are views of one block of memory; copy one (p.rho.copy())
+    Attributes T (kelvin) and @ATTRIBUTES@, in SI or in `units` (see .units): float64 arrays
+    of the temperature's shape, or floats for a single temperature. The arrays are views of one block of memory; copy one (p.rho.copy())
     to keep it without the others. texts() gives the window's texts of the same values.
 
 Raises
@@ -332,19 +334,66 @@ array([         nan, 996.08833674])
 
 }  // namespace
 
+// The docstring of properties(), its lists of fluids and attributes from their catalogues.
+std::string propertiesDoc() {
+  std::string doc = kPropertiesDoc;
+  std::string fluids, attributes;
+  for (const FluidEntry* f : kFluidTable) {
+    fluids += (fluids.empty() ? "" : ", ") + std::string(f->shortName);
+  }
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    const PropertyRow& p = kProperties[i];
+    attributes += i == 0 ? "" : i + 1 == kProperties.size() ? " and " : ", ";
+    attributes += std::string(p.key) + " (" + lowerCase(p.name) + ", " + std::string(p.unit) + ")";
+  }
+  doc.replace(doc.find("@FLUIDS@"), 8, fluids);
+  doc.replace(doc.find("@ATTRIBUTES@"), 12, attributes);
+  return doc;
+}
+
+// The points of a range as calvoro-table makes them, each read as the window reads it. The
+// messages name the options of calvoro-table and calvoro-plot, which take the same texts.
+std::vector<double> rangePoints(const std::string& from, const std::string& to,
+                                const std::optional<std::string>& step,
+                                const std::optional<std::uint64_t>& count) {
+  if (step.has_value() == count.has_value()) {
+    throw py::value_error("a range needs either --step or --points");
+  }
+  for (const auto& [option, text] : {std::pair{"--from", &from}, std::pair{"--to", &to}}) {
+    if (!readTemperature(*text)) {
+      throw py::value_error(std::string(option) + " " + quoted(*text) + ": " +
+                            std::string(kNotANumberMessage));
+    }
+  }
+  if (step && !readTemperature(*step)) {
+    throw py::value_error("--step " + quoted(*step) +
+                          " is not a number: give a step such as 0.5 or 1e-3");
+  }
+  if (count && *count > kMaxRows) {
+    throw py::value_error("--points asks for more than the " + std::to_string(kMaxRows) +
+                          " points a range may have");
+  }
+  auto range = step ? rangeByStep(from, to, *step) : rangeByPoints(from, to, *count);
+  if (auto* error = std::get_if<std::string>(&range)) throw py::value_error(*error);
+  const Points points(std::get<Range>(range));
+  std::vector<double> values(points.size());
+  for (std::uint64_t i = 0; i < points.size(); ++i) values[i] = *readTemperature(points.text(i));
+  return values;
+}
+
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The Calvoro core: the window's compute steps over NumPy arrays.";
-  m.attr("__version__") = CALVORO_VERSION;
+  m.attr("__version__") = kVersion;
 
   py::class_<Properties> props(m, "Properties",
-                               "The eight properties and T, for one point or an array of them.");
+                               "T and the properties, for one point or an array of them.");
   props.def_property_readonly(
       "T", [](const Properties& p) { return p.value(0); }, "Temperature in kelvin.");
-  for (std::size_t i = 0; i < kPanel.size(); ++i) {
-    const PanelRow& row = kPanel[i];
-    const std::string doc = std::string(row.title) + ", " + std::string(row.unit) + ".";
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    const PropertyRow& row = kProperties[i];
+    const std::string doc = std::string(row.name) + ", " + std::string(row.unit) + ".";
     props.def_property_readonly(
-        std::string(row.name).c_str(), [i](const Properties& p) { return p.value(1 + i); },
+        std::string(row.key).c_str(), [i](const Properties& p) { return p.value(1 + i); },
         doc.c_str());
   }
   props.def_property_readonly(
@@ -354,22 +403,22 @@ PYBIND11_MODULE(_core, m) {
       "units",
       [](const Properties& p) {
         py::dict units;
-        for (std::size_t i = 0; i < kValues; ++i) {
+        for (std::size_t i = 0; i < kQuantities; ++i) {
           units[py::str(std::string(quantityName(i)))] = std::string(p.units.unitText(i));
         }
         return units;
       },
       "The unit of T and of each property, as given in units=, or SI.");
   props.def("texts", &texts,
-            "The window's texts of T and the eight properties: a dict of strings for one point, "
+            "The window's texts of T and the properties: a dict of strings for one point, "
             "of string arrays for an array; \"\" where the fluid refused the point.");
   props.def("__repr__", [](const Properties& p) {
     const auto shown = [&p](std::size_t i) {
       return p.scalar ? shortestText(p.point[i]) : py::repr(p.arrays[i]).cast<std::string>();
     };
     std::string text = "Properties(fluid=" + quoted(p.fluid->text) + ", T=" + shown(0);
-    for (std::size_t i = 0; i < kPanel.size(); ++i) {
-      text += ", " + std::string(kPanel[i].name) + "=" + shown(1 + i);
+    for (std::size_t i = 1; i < kQuantities; ++i) {
+      text += ", " + std::string(quantityName(i)) + "=" + shown(i);
     }
     return text + ")";
   });
@@ -380,21 +429,21 @@ PYBIND11_MODULE(_core, m) {
     options.disable_function_signatures();
     m.def("properties", &properties, py::arg("fluid"), py::arg("temperature"),
           py::arg("unit") = "K", py::kw_only(), py::arg("out_of_range") = "raise",
-          py::arg("units") = py::none(), kPropertiesDoc);
+          py::arg("units") = py::none(), propertiesDoc().c_str());
   }
 
   m.def(
       "fluid_table",
       [] {
         py::list rows;
-        for (const FluidName& f : fluidNames()) {
-          rows.append(py::make_tuple(std::string(f.entry->text), std::string(f.shortName),
-                                     f.entry->low, f.entry->high));
+        for (const FluidEntry* f : kFluidTable) {
+          rows.append(py::make_tuple(std::string(f->text), std::string(f->shortName), f->low,
+                                     f->high, f->inWindow()));
         }
         return rows;
       },
-      "(name, short name, low, high) of each fluid in the window's order; the interval is open, "
-      "in kelvin.");
+      "(name, short name, low, high, in the window) of each fluid, in the catalogue's order; "
+      "the interval is open, in kelvin.");
   m.def(
       "fluid_name", [](py::handle name) { return std::string(fluidNamed(name).text); },
       py::arg("fluid"), "The window's name of a fluid given by any of its names.");
@@ -402,23 +451,29 @@ PYBIND11_MODULE(_core, m) {
       "unit_name", [](py::handle name) { return std::string(unitNamed(name)); }, py::arg("unit"),
       "The window's name of a temperature unit given by any of its names.");
   m.def(
-      "panel",
+      "property_table",
       [] {
         py::list rows;
-        for (const PanelRow& row : kPanel) {
-          rows.append(py::make_tuple(std::string(row.name), std::string(row.unit),
-                                     std::string(row.title), std::string(row.symbol),
-                                     std::string(row.typesetUnit)));
+        for (const PropertyRow& row : kProperties) {
+          rows.append(py::make_tuple(std::string(row.key), std::string(row.unit),
+                                     std::string(row.name), std::string(row.symbol),
+                                     std::string(row.typesetUnit), row.box.has_value(),
+                                     row.defaultColumn));
         }
         return rows;
       },
-      "(name, unit, title, symbol, typeset unit) of the eight properties, in the window's order.");
+      "(key, unit, name, symbol, typeset unit, in the window, a default column) of each "
+      "property, in the catalogue's order.");
+  m.def("range_points", &rangePoints, py::arg("start"), py::arg("stop"),
+        py::arg("step") = py::none(), py::arg("points") = py::none(),
+        "The temperatures of a range exactly as calvoro-table makes it from the same texts: "
+        "start + i * step in decimal, or `points` points from start to stop.");
   m.def(
       "table_headings",
       [](py::handle unit, py::handle units) {
         const OutputUnits u = outputUnits(units);
-        std::array<std::string_view, kValues> texts;
-        for (std::size_t i = 0; i < kValues; ++i) texts[i] = u.unitText(i);
+        std::array<std::string_view, kQuantities> texts;
+        for (std::size_t i = 0; i < kQuantities; ++i) texts[i] = u.unitText(i);
         unitNamed(unit);  // refused when unknown, though no heading names it
         const auto h = tableHeadings(texts);
         return std::vector<std::string>(h.begin(), h.end());
@@ -431,14 +486,13 @@ PYBIND11_MODULE(_core, m) {
         const OutputUnits u = outputUnits(units);
         py::list rows;
         const OutputUnits si;
-        for (std::size_t i = 0; i < kValues; ++i) {
+        for (std::size_t i = 0; i < kQuantities; ++i) {
           rows.append(py::make_tuple(std::string(quantityName(i)), std::string(u.unitText(i)),
                                      u.unitText(i) != si.unitText(i) || u.convert(i, 1.0) != 1.0));
         }
         return rows;
       },
-      py::arg("units"),
-      "(quantity, unit text, converted) for T and the eight properties under `units`.");
+      py::arg("units"), "(quantity, unit text, converted) for T and the properties under `units`.");
   m.def(
       "from_kelvin",
       [](double T, py::handle unit) { return fromKelvin(T, unitOf(unitNamed(unit))); },

@@ -11,6 +11,7 @@
 #include "calc/calc_state.h"
 #include "calc/fluids.h"
 #include "calc/names.h"
+#include "calc/properties.h"
 #include "cli/table_program.h"
 #include "present/simplify.h"
 #include "tests/expected_messages.h"
@@ -344,11 +345,46 @@ TEST(TableArguments, RangeAndListTogetherIsAUsageError) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST(TableArguments, AllFluidsInTheTablesOrder) {
+TEST(TableArguments, AllFluidsInTheCataloguesOrder) {
   const auto rows = lines(table({"all", "300", "-f", "csv"}).out);
-  ASSERT_EQ(rows.size(), 10u);
-  for (std::size_t i = 0; i < fluidNames().size(); ++i) {
-    EXPECT_EQ(split(rows[1 + i], ',')[0], fluidNames()[i].entry->text);
+  ASSERT_EQ(rows.size(), 1 + kFluidTable.size());
+  for (std::size_t i = 0; i < kFluidTable.size(); ++i) {
+    EXPECT_EQ(split(rows[1 + i], ',')[0], kFluidTable[i]->text);
+  }
+}
+
+// Every fluid and property of the catalogues is where a user looks for it: in --help, in
+// --list and in the columns, each once and in the catalogues' order.
+TEST(TableOutput, HelpListAndColumnsFollowTheCatalogues) {
+  const std::string help = table({"--help"}).out;
+  // The fluids' paragraph names each, in order, as a word of its own.
+  const std::size_t fluids = help.find("Fluids (");
+  ASSERT_NE(fluids, std::string::npos);
+  std::string words = help.substr(fluids, help.find("\n\n", fluids) - fluids);
+  for (char& c : words) c = c == ',' || c == '\n' ? ' ' : c;
+  std::size_t at = 0;
+  for (const FluidEntry* f : kFluidTable) {
+    at = words.find(" " + std::string(f->shortName) + " ", at);
+    EXPECT_NE(at, std::string::npos) << f->shortName << " in " << words;
+  }
+  for (const PropertyRow& p : kProperties) {
+    std::string key(p.key);
+    key.resize(8, ' ');
+    const std::string line = "    " + key + std::string(p.name) + ", " + std::string(p.unit) + "\n";
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+
+  const auto listed = lines(table({"--list"}).out);
+  ASSERT_EQ(listed.size(), 1 + kFluidTable.size());
+  for (std::size_t i = 0; i < kFluidTable.size(); ++i) {
+    EXPECT_EQ(listed[1 + i].rfind(std::string(kFluidTable[i]->shortName) + " ", 0), 0u);
+  }
+
+  const auto header = split(lines(table({"air", "300", "-f", "csv"}).out)[0], ',');
+  ASSERT_EQ(header.size(), 3 + kProperties.size());
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    EXPECT_EQ(header[3 + i],
+              std::string(kProperties[i].key) + " (" + std::string(kProperties[i].unit) + ")");
   }
 }
 

@@ -197,7 +197,7 @@ Form1::Form1() : calc_(*this) {
   fill(Combo1_, units, captionOf("Combo1"));
   QStringList fluids;
   for (const FluidEntry* entry : kFluidTable) {
-    fluids << qtText(entry->text);
+    if (entry->inWindow()) fluids << qtText(entry->text);
   }
   fill(Combo2_, fluids, captionOf("Combo2"));
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "calvoro/version.h"
 #include "ui/form1.h"
 
 using namespace calvoro;
@@ -78,10 +80,6 @@ void holdBack(QtMsgType type, const QMessageLogContext&, const QString& message)
   std::_Exit(1);
 }
 
-#ifndef CALVORO_VERSION
-#define CALVORO_VERSION "unknown"
-#endif
-
 constexpr const char* kHelp =
     "Usage: calvoro [OPTION]...\n"
     "Open Calvoro's window: type a temperature, pick its unit and one of nine\n"
@@ -112,7 +110,8 @@ int written(const char* text) {
 int answerInformationOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return written(kHelp);
-    if (std::strcmp(argv[i], "--version") == 0) return written("calvoro " CALVORO_VERSION "\n");
+    if (std::strcmp(argv[i], "--version") == 0)
+      return written((std::string("calvoro ") + kVersion + "\n").c_str());
   }
   return -1;
 }

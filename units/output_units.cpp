@@ -139,14 +139,10 @@ bool isPrandtl(std::size_t i) {
   return quantityName(i) == "Pr";
 }
 
-std::string_view siText(std::size_t i) {
-  return i == 0 ? std::string_view("K") : kPanel[i - 1].unit;
-}
-
 std::string describe(std::size_t i) {
   const std::string name(quantityName(i));
-  const std::string title = i == 0 ? "Temperature" : std::string(kPanel[i - 1].title);
-  return name + " (" + title + ", SI unit " + std::string(siText(i)) + ")";
+  const std::string title = i == 0 ? "Temperature" : std::string(kProperties[i - 1].name);
+  return name + " (" + title + ", SI unit " + std::string(quantityUnit(i)) + ")";
 }
 
 const Preset* presetNamed(std::string_view name) {
@@ -178,7 +174,7 @@ std::string_view presetUnit(const Preset& preset, std::size_t i) {
 std::string example(std::size_t i) {
   if (isPrandtl(i)) return "Pr=1";
   std::string_view unit = presetUnit(kPresets[1], i);
-  if (unit.empty() || unit == siText(i)) unit = presetUnit(kPresets[2], i);
+  if (unit.empty() || unit == quantityUnit(i)) unit = presetUnit(kPresets[2], i);
   return std::string(quantityName(i)) + "=" + std::string(unit);
 }
 
@@ -207,18 +203,8 @@ struct OutputUnits::Converter {
   ~Converter() { udunits().freeConverter(converter); }
 };
 
-std::string_view quantityName(std::size_t i) {
-  return i == 0 ? std::string_view("T") : kPanel[i - 1].name;
-}
-
 OutputUnits::OutputUnits() {
-  for (std::size_t i = 0; i < kQuantities; ++i) texts_[i] = siText(i);
-}
-
-const std::array<std::string_view, 3>& OutputUnits::presets() {
-  static const std::array<std::string_view, 3> names = {kPresets[0].name, kPresets[1].name,
-                                                        kPresets[2].name};
-  return names;
+  for (std::size_t i = 0; i < kQuantities; ++i) texts_[i] = quantityUnit(i);
 }
 
 std::string OutputUnits::presetText(std::string_view preset) {
@@ -228,7 +214,7 @@ std::string OutputUnits::presetText(std::string_view preset) {
   for (std::size_t i = 0; i < kQuantities; ++i) {
     const std::string_view unit = presetUnit(*p, i);
     text += (i ? ", " : "") + std::string(quantityName(i)) + "=" +
-            std::string(unit.empty() ? siText(i) : unit);
+            std::string(unit.empty() ? quantityUnit(i) : unit);
   }
   return text;
 }
@@ -291,7 +277,7 @@ OutputUnits OutputUnits::parse(std::string_view request) {
       throw OutputUnitsError("\"" + pair + "\": UDUNITS-2 knows no unit \"" + asked[i] + "\"; " +
                              describe(i) + " may be, for example, " + example(i));
     }
-    const Unit from = parseUnit(siText(i));
+    const Unit from = parseUnit(quantityUnit(i));
     if (!udunits().areConvertible(from.get(), to.get())) {
       throw OutputUnitsError("\"" + pair + "\": " + asked[i] + " is not a unit of " + describe(i) +
                              "; for example " + example(i));

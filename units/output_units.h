@@ -1,6 +1,6 @@
 #pragma once
 
-// The units in which the table program and the Python module write T and the eight
+// The units in which the table program and the Python module write T and the
 // properties. SI, the window's units, unless the user names others; those are read and
 // converted by UDUNITS-2, whose database is loaded only then.
 
@@ -11,12 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "present/results_panel.h"
+#include "calc/properties.h"
 
 namespace calvoro {
-
-// T, then the eight properties in the result boxes' order.
-inline constexpr std::size_t kQuantities = 1 + kPanel.size();
 
 // What is wrong with the units asked for, in one line.
 class OutputUnitsError : public std::runtime_error {
@@ -33,8 +30,6 @@ class OutputUnits {
   // preset may come first: "us,T=degC". Throws OutputUnitsError.
   static OutputUnits parse(std::string_view request);
 
-  // The presets' names, in the order --help lists them.
-  static const std::array<std::string_view, 3>& presets();
   // What a preset gives, "T=degC, mu=mPa*s, ...", for the documentation.
   static std::string presetText(std::string_view preset);
 
@@ -52,8 +47,5 @@ class OutputUnits {
   std::array<std::string, kQuantities> texts_;
   std::array<std::shared_ptr<const Converter>, kQuantities> converters_;  // null: SI
 };
-
-// "T", then the panel's names: the quantities that may be given units.
-std::string_view quantityName(std::size_t i);
 
 }  // namespace calvoro

@@ -1,4 +1,4 @@
-"""Thermophysical properties of nine working fluids, exactly the Calvoro window's numbers.
+"""Thermophysical properties of working fluids, exactly the Calvoro window's numbers.
 
 Every value is the double that the window computes when the same temperature is typed into it,
 and that ``calvoro-table --exact`` prints.
@@ -24,7 +24,7 @@ from ._plotting import plot
 if TYPE_CHECKING:
     import pandas
 
-__all__ = ["Fluid", "Properties", "fluids", "plot", "properties", "table"]
+__all__ = ["Fluid", "Properties", "fluids", "plot", "properties", "property_keys", "table"]
 __version__ = _core.__version__
 
 
@@ -34,32 +34,40 @@ class Fluid(NamedTuple):
     name: str
     """The window's text, such as "Ethylene Glycol(50%)"."""
     short_name: str
-    """The name for scripts: air, water, co2, argon, helium, nitrogen, glycol, glycol50,
-    glycol30."""
+    """The name for scripts, such as "glycol50"."""
     low: float
     """The interval's lower end in kelvin, itself outside the interval."""
     high: float
     """The interval's upper end in kelvin, itself outside the interval."""
+    in_window: bool
+    """Whether the window lists the fluid; every fluid is computed here and by calvoro-table."""
 
 
 _FLUIDS = tuple(Fluid(*row) for row in _core.fluid_table())
+_PROPERTY_KEYS = tuple(row[0] for row in _core.property_table())
 
 
 def fluids() -> list[Fluid]:
-    """The nine fluids in the window's order: name, short_name, and the open interval
-    (low, high) in kelvin."""
+    """The fluids, the window's first and in its order: name, short_name, the open interval
+    (low, high) in kelvin, and whether the window lists it."""
     return list(_FLUIDS)
+
+
+def property_keys() -> list[str]:
+    """The properties' keys, in the order the window shows them: the attributes of a result
+    of properties(), and the names that table() and plot() take."""
+    return list(_PROPERTY_KEYS)
 
 
 def table(
     fluids: str | Iterable[str], temperatures, unit: str = "K", units=None
 ) -> pandas.DataFrame:
-    """A table of the eight properties, as ``calvoro-table --format csv --exact`` writes it.
+    """A table of the properties, as ``calvoro-table --format csv --exact`` writes it.
 
     Parameters
     ----------
     fluids : str or list of str
-        One fluid, a list of them, or "all" for the nine; any name that properties() takes.
+        One fluid, a list of them, or "all" for every fluid; any name that properties() takes.
     temperatures : float, sequence or numpy.ndarray
         The temperatures of every fluid's rows, in the unit `unit`; an array is read flat.
     unit : str
@@ -72,9 +80,8 @@ def table(
     -------
     pandas.DataFrame
         One row per fluid and temperature, fluid by fluid, with the columns of calvoro-table:
-        the fluid's name, the temperature as given, T in kelvin, then rho (kg/m^3),
-        mu (kg/(m*s)), nu (m^2/s), cp (J/(kg*K)), k (W/(m*K)), Pr (1), alpha (m^2/s) and
-        beta (1/K), as float64.
+        the fluid's name, the temperature as given, T in kelvin, then every property by its
+        key (see property_keys()) and its unit, as float64.
 
     Raises
     ------
@@ -104,13 +111,18 @@ def table(
         (_core.fluid_name(name), properties(name, given, unit, units=units)) for name in names
     ]
 
+    # calvoro-table's default columns: the fluid, T as given, T, then the default properties.
     headings = _core.table_headings(unit, units)
-    attributes = ["T"] + [row[0] for row in _core.panel()]
+    shown = [("T", headings[2])] + [
+        (row[0], heading)
+        for row, heading in zip(_core.property_table(), headings[3:])
+        if row[6]
+    ]
     columns = {
         headings[0]: np.repeat([name for name, _ in results], given.size),
         headings[1]: np.tile(given, len(results)),
     }
-    for heading, attribute in zip(headings[2:], attributes):
+    for attribute, heading in shown:
         columns[heading] = np.concatenate(
             [getattr(p, attribute) for _, p in results] or [np.empty(0)]
         )

@@ -3,16 +3,26 @@
 from __future__ import annotations
 
 import argparse
-import decimal
+import enum
 import os
 import sys
 import tempfile
+import textwrap
 
 from . import _core, _plotting
 
 PROGRAM = "calvoro-plot"
-MAX_POINTS = 1_000_000
 FORMATS = {".png": "png", ".svg": "svg", ".pdf": "pdf"}
+
+
+class Exit(enum.IntEnum):
+    """The exit codes, as --help documents them."""
+
+    PLOTTED = 0
+    REFUSED = 1  # no point lies inside a fluid's interval
+    USAGE = 2
+    WRITE_FAILED = 3
+
 
 DESCRIPTION = """\
 Plots properties of fluids against temperature, one line per fluid and one panel per
@@ -21,10 +31,11 @@ property, exactly the numbers of the Calvoro window, to a PNG, SVG or PDF file."
 EPILOG = f"""\
 Fluids (short name or the window's own text, in any letter case; several separated by
 commas, or all):
-  air, water, co2, argon, helium, nitrogen, glycol, glycol50, glycol30
+{textwrap.fill(", ".join(row[1] for row in _core.fluid_table()), 88,
+               initial_indent="  ", subsequent_indent="  ")}
 
-Properties (several separated by commas): {", ".join(
-    f"{row[0]} ({row[2]}, {row[1]})" for row in _core.panel())}.
+Properties (several separated by commas):
+{chr(10).join(f"  {row[0]:<8}{row[2]}, {row[1]}" for row in _core.property_table())}
 
 Without --from and --to each fluid is drawn at {_plotting.DEFAULT_POINTS} points across its own
 interval, from just inside one end to just inside the other. A range by step is from + i * step
@@ -39,8 +50,9 @@ Examples:
 
   {PROGRAM} water,air Pr --from 250 --to 450 --step 5 -o pr.svg
 
-Exit status: 0 the plot was written; 1 no point lies inside a fluid's interval (nothing is
-written); 2 a usage error; 3 the file could not be written."""
+Exit status: {Exit.PLOTTED:d} the plot was written; {Exit.REFUSED:d} no point lies inside a \
+fluid's interval (nothing is written); {Exit.USAGE:d} a usage error; {Exit.WRITE_FAILED:d} the \
+file could not be written."""
 
 
 class UsageError(Exception):
@@ -74,7 +86,8 @@ def parser() -> Parser:
     p.add_argument("--to", dest="stop", metavar="B", help="last temperature of a range")
     points = p.add_mutually_exclusive_group()
     points.add_argument("--step", metavar="S", help="step of the range")
-    points.add_argument("--points", metavar="N", type=int, help="number of points of the range")
+    points.add_argument("--points", metavar="N", type=int, help="number of points of the range, "
+                        "both ends included")
     p.add_argument("-u", "--unit", default="k", help="celsius (c), fahrenheit (f), kelvin (k, "
                    "the default) or rankine (r)")
     p.add_argument("--log-y", action="store_true", help="a logarithmic y axis")
@@ -85,42 +98,20 @@ def parser() -> Parser:
     return p
 
 
-def decimal_of(text: str, option: str) -> decimal.Decimal:
-    try:
-        value = decimal.Decimal(text.strip())
-    except decimal.InvalidOperation:
-        value = None
-    if value is None or not value.is_finite():
-        raise UsageError(f"{option}: {text!r} is not a number")
-    return value
-
-
 def range_points(args) -> list[float] | None:
+    """The points of --from, --to and --step or --points, exactly as calvoro-table makes them
+    from the same texts; None without a range."""
     given = [args.start is not None, args.stop is not None]
     if not any(given) and args.step is None and args.points is None:
         return None
     if not all(given):
         raise UsageError("a range needs both --from and --to, and --step or --points")
-    start = decimal_of(args.start, "--from")
-    stop = decimal_of(args.stop, "--to")
-    if args.points is not None:
-        if not 2 <= args.points <= MAX_POINTS:
-            raise UsageError(f"--points: {args.points} is not in [2, {MAX_POINTS}]")
-        count = args.points
-        return [float(start + (stop - start) * i / (count - 1)) for i in range(count - 1)] + [
-            float(stop)
-        ]
-    if args.step is None:
+    if args.step is None and args.points is None:
         raise UsageError("a range needs --step or --points")
-    step = decimal_of(args.step, "--step")
-    if step <= 0:
-        raise UsageError(f"--step: {args.step!r} is not positive")
-    if stop < start:
-        raise UsageError("--to is below --from")
-    count = int((stop - start) / step) + 1
-    if count > MAX_POINTS:
-        raise UsageError(f"the range has {count} points, more than {MAX_POINTS}")
-    return [float(start + step * i) for i in range(count)]
+    try:
+        return _core.range_points(args.start, args.stop, args.step, args.points)
+    except ValueError as error:
+        raise UsageError(str(error)) from None
 
 
 def write(figure, path: str, form: str) -> None:
@@ -153,7 +144,7 @@ def run(argv) -> int:
         drawn = _plotting.lines(fluids, temperatures, unit, args.output_units)
     except ValueError as refused:
         print(f"{PROGRAM}: {refused}", file=sys.stderr)
-        return 1
+        return Exit.REFUSED
 
     # A bare Figure draws with Agg, PDF or SVG by the format, whatever backend the
     # environment names, and needs no display.
@@ -167,8 +158,8 @@ def run(argv) -> int:
         write(axes[0].figure, args.output, form)
     except OSError as error:
         print(f"{PROGRAM}: cannot write {args.output!r}: {error.strerror or error}", file=sys.stderr)
-        return 3
-    return 0
+        return Exit.WRITE_FAILED
+    return Exit.PLOTTED
 
 
 def main(argv=None) -> int:
@@ -176,4 +167,4 @@ def main(argv=None) -> int:
         return run(sys.argv[1:] if argv is None else argv)
     except (UsageError, ValueError) as error:
         print(f"{PROGRAM}: {error} (see {PROGRAM} --help)", file=sys.stderr)
-        return 2
+        return Exit.USAGE

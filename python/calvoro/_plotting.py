@@ -13,7 +13,8 @@ DEFAULT_POINTS = 200
 # The default points start and end this fraction of the interval inside its ends.
 _INSIDE = 1e-6
 
-_PANEL = {row[0]: row for row in _core.panel()}  # name: (name, unit, title, symbol, typeset)
+# key: (key, unit, name, symbol, typeset unit, in the window, a default column)
+_PROPERTIES = {row[0]: row for row in _core.property_table()}
 
 
 def fluid_names(fluids: str | Sequence[str]) -> list[str]:
@@ -33,19 +34,19 @@ def property_names(properties: str | Sequence[str]) -> list[str]:
         properties = [p.strip() for p in properties.split(",")]
     names = list(properties)
     for name in names:
-        if name not in _PANEL:
+        if name not in _PROPERTIES:
             raise ValueError(
-                f"unknown property {name!r}. Valid: {', '.join(_PANEL)}, as the record names them"
+                f"unknown property {name!r}. Valid: {', '.join(_PROPERTIES)}, as the record names them"
             )
     if not names:
-        raise ValueError(f"no property given. Valid: {', '.join(_PANEL)}")
+        raise ValueError(f"no property given. Valid: {', '.join(_PROPERTIES)}")
     return names
 
 
 def axis_label(name: str, units=None) -> str:
     """What the y axis of a property says: "Dynamic viscosity μ (kg/(m·s))", or with the unit
     of `units` as given."""
-    _, _, title, symbol, unit = _PANEL[name]
+    _, _, title, symbol, unit, *_ = _PROPERTIES[name]
     given = {q: (text, converted) for q, text, converted in _core.output_units(units)}[name]
     return f"{title} {symbol} ({given[0] if given[1] else unit})"
 
@@ -122,8 +123,8 @@ def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=Fals
         One fluid, several separated by commas or in a list, or "all"; any name that
         properties() takes. Each line is labelled with the window's name of its fluid.
     properties : str or list of str
-        One of rho, mu, nu, cp, k, Pr, alpha, beta, or several (a list, or separated by
-        commas): one panel each, in one figure.
+        A property's key (rho, mu, cp ...: see calvoro.property_keys()), or several (a list,
+        or separated by commas): one panel each, in one figure.
     temperatures : sequence or numpy.ndarray, optional
         The points, in `unit`. Those outside a fluid's interval are left out of its line.
         By default each fluid has 200 points across its own open interval, from just inside

@@ -143,9 +143,10 @@ def current_umask():
         (["steam", "mu", "-o", "x.png"], 2, "unknown fluid 'steam'"),
         (["water", "mu", "--unit", "x", "-o", "x.png"], 2, "unknown unit 'x'"),
         (["water", "mu", "--from", "280", "-o", "x.png"], 2, "needs both --from and --to"),
-        (["water", "mu", "--from", "a", "--to", "300", "--step", "1", "-o", "x.png"], 2, "--from: 'a' is not a number"),
-        (["water", "mu", "--from", "280", "--to", "300", "--step", "0", "-o", "x.png"], 2, "--step: '0' is not positive"),
-        (["water", "mu", "--from", "0", "--to", "1", "--step", "1e-9", "-o", "x.png"], 2, "more than 1000000"),
+        (["water", "mu", "--from", "a", "--to", "300", "--step", "1", "-o", "x.png"], 2, "--from 'a': Temperature is not a number"),
+        (["water", "mu", "--from", "280", "--to", "300", "--step", "0", "-o", "x.png"], 2, "--step is 0: it must lead from --from to --to"),
+            (["water", "mu", "--from", "300", "--to", "280", "--step", "1", "-o", "x.png"], 2, "--step"),
+        (["water", "mu", "--from", "0", "--to", "1", "--step", "1e-9", "-o", "x.png"], 2, "more than the 10000000"),
         (["water,air", "mu", "--from", "400", "--to", "450", "--step", "10", "-o", "x.png"], 1,
          f"Water: {WATER_REFUSED} Refused: 400 Kelvin."),
         (["water", "mu", "-o", "missing/x.png"], 3, "cannot write 'missing/x.png': No such file or directory"),
@@ -166,3 +167,22 @@ def test_help_and_version():
     done = run("--help")
     assert done.returncode == 0 and "Examples:" in done.stdout and "calvoro-plot water" in done.stdout
     assert run("--version").stdout == f"calvoro-plot {calvoro.__version__}\n"
+
+
+@pytest.mark.parametrize("range_args", [
+    ["--from", "273.2", "--to", "393.1", "--points", "7"],
+    ["--from", "400", "--to", "300", "--step", "-50"],
+    ["--from", "-0.3", "--to", "0.3", "--step", "0.1"],
+    ["--from", "250", "--to", "450", "--step", "50"],
+    ["--from", "1e2", "--to", "3.5e2", "--step", "12.5"],
+    ["--from", "499.9", "--to", "200.1", "--points", "13"],
+    ["--from", "250", "--to", "449", "--step", "50"],
+], ids=lambda args: " ".join(args))
+def test_range_points_are_the_table_programs(table_program, range_args):
+    from calvoro import _plot_command
+
+    drawn = _plot_command.range_points(
+        _plot_command.parser().parse_args(["air", "rho", *range_args, "-o", "x.png"]))
+    rows = table_program("air", *range_args, "--out-of-range", "empty", "-f", "csv",
+                         "--no-header", "--columns", "T").split()
+    assert [float(text) for text in rows] == drawn

@@ -3,6 +3,7 @@
 import doctest
 import io
 import math
+import pathlib
 import sys
 import threading
 import time
@@ -318,3 +319,26 @@ def test_documented_examples_hold():
         for test in finder.find(documented, "calvoro", globs={"calvoro": calvoro, "numpy": np}):
             runner.run(test)
     assert runner.failures == 0 and runner.tries >= 7
+
+
+def test_the_type_stub_names_what_the_module_has():
+    # The stub is written by hand: it must name T and every property of the catalogue, in
+    # order, and every function of the binding.
+    import ast
+    import inspect
+
+    from calvoro import _core
+
+    stub = ast.parse(pathlib.Path(_core.__file__).with_name("_core.pyi").read_text())
+    classes = {node.name: node for node in stub.body if isinstance(node, ast.ClassDef)}
+    attributes = [node.name for node in classes["Properties"].body
+                  if isinstance(node, ast.FunctionDef) and any(
+                      isinstance(d, ast.Name) and d.id == "property" for d in node.decorator_list)]
+    keys = ["T", *calvoro.property_keys()]
+    assert attributes[:len(keys)] == keys
+    assert set(attributes) == {name for name in dir(_core.Properties) if not name.startswith("_")
+                               and isinstance(inspect.getattr_static(_core.Properties, name),
+                                              property)}
+    functions = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
+    assert functions == {name for name in dir(_core) if callable(getattr(_core, name))
+                         and not inspect.isclass(getattr(_core, name))}

@@ -232,6 +232,8 @@ def test_a_line_break_in_a_temperature_is_shown_escaped():
 
 def test_the_manual_page_has_its_sections_and_whole_examples():
     page = os.path.join(os.path.dirname(PROGRAM), "calvoro-table.1")
+    if not os.path.exists(page):
+        pytest.skip("this build makes no manual pages (CALVORO_MANUALS=OFF)")
     # man and groff as a reader runs them: without the sanitizer runtime the tests may preload.
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
     shown = subprocess.run(["man", "-l", page], capture_output=True, text=True,

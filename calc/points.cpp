@@ -1,4 +1,4 @@
-#include "cli/points.h"
+#include "calc/points.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,30 @@
+"""What the README says of the fluids and properties is what the catalogues hold."""
+
+import pathlib
+import re
+
+import calvoro
+
+README = pathlib.Path(__file__).parents[2] / "README.md"
+
+
+def table_rows(heading):
+    """The rows of the first Markdown table after `heading`, as lists of cells."""
+    section = README.read_text(encoding="utf-8").split(heading + "\n", 1)[1].split("\n## ")[0]
+    lines = [line for line in section.splitlines() if line.startswith("|")]
+    return [[cell.strip().strip("`") for cell in line.strip("|").split("|")] for line in lines[2:]]
+
+
+def test_the_readmes_fluids_are_the_catalogues():
+    expected = [[f.name, f.short_name, f"{f.low:.15g} < T < {f.high:.15g}"]
+                for f in calvoro.fluids()]
+    assert table_rows("## Fluids") == expected
+
+
+def test_the_readmes_properties_are_the_catalogues():
+    from calvoro import _core
+
+    expected = [[row[2], row[0], row[4]] for row in _core.property_table()]
+    assert table_rows("## Properties") == expected
+    assert [row[0] for row in _core.property_table()] == calvoro.property_keys()
+    assert re.search(r"`calvoro\.property_keys\(\)`", README.read_text(encoding="utf-8"))
