@@ -1,8 +1,8 @@
 # The front door: `make run` and `make test` set up, build and go.
 
 JOBS := $(shell nproc)
+# The builds are CMakePresets.json's; CI makes every warning an error.
 WERROR := -DCALVORO_WERROR=$(if $(CI),ON,OFF)
-CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release $(WERROR)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
@@ -18,27 +18,26 @@ setup:
 	@scripts/setup.sh
 
 build: setup
-	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake --preset release $(WERROR)
 	cmake --build build -j $(JOBS)
 
 # The core once more for this very processor: where it has fused multiply-add, the results
 # must still be the same to the last bit.
 native: setup
-	cmake -S . -B build-native $(CMAKE_FLAGS) -DCALVORO_WINDOW=OFF -DCMAKE_CXX_FLAGS=-march=native
+	cmake --preset native $(WERROR)
 	cmake --build build-native -j $(JOBS)
 
 # And with the other compiler: a rewrite of the arithmetic that only one of them makes shows.
 clang: setup
-	cmake -S . -B build-clang $(CMAKE_FLAGS) -DCALVORO_WINDOW=OFF -DCMAKE_CXX_COMPILER=clang++
+	cmake --preset clang $(WERROR)
 	cmake --build build-clang -j $(JOBS)
 
 sanitize: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) -DCALVORO_SANITIZE=ON
+	cmake --preset sanitize $(WERROR)
 	cmake --build build-asan -j $(JOBS)
 
 fuzz-build: setup
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCALVORO_FUZZ=ON -DCALVORO_WINDOW=OFF
+	cmake --preset fuzz $(WERROR)
 	cmake --build build-fuzz -j $(JOBS)
 
 run: build
@@ -101,5 +100,5 @@ plot: build
 	  --unit c --from 0 --to 100 --points 201 --log-y -o docs/viscosity.png
 
 clean:
-	rm -rf build build-native build-clang build-asan build-fuzz build-install calvoro_*.deb \
+	rm -rf build build-core build-native build-clang build-asan build-fuzz build-install calvoro_*.deb \
 	  python3-calvoro_*.deb

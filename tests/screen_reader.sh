@@ -7,6 +7,26 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Orca refuses to start beside any other process named orca of the same user, anywhere on the
+# machine, and --replace would end the user's own reader. So the test runs in a PID namespace
+# of its own, under a user namespace that needs no privilege: there, with /proc its own, Orca
+# sees only what the test starts, and nothing outside sees it.
+# The test proves it each time: another process named orca runs for the same user throughout,
+# as a user's own reader would, and must still run at the end.
+if [ -z "${CALVORO_OWN_PIDS:-}" ]; then
+  decoy=$(mktemp -d)
+  cp "$(command -v sleep)" "$decoy/orca"
+  "$decoy/orca" 600 &
+  other=$!
+  status=0
+  CALVORO_OWN_PIDS=1 unshare --user --map-current-user --pid --fork --kill-child \
+    --mount --mount-proc -- "$0" "$@" || status=$?
+  kill -0 "$other" 2>/dev/null || { echo "FAIL: the other orca was stopped"; status=1; }
+  kill "$other" 2>/dev/null || true
+  wait "$other" 2>/dev/null || true
+  rm -rf "$decoy"
+  exit "$status"
+fi
 if [ -z "${CALVORO_A11Y_BUS:-}" ]; then
   CALVORO_A11Y_BUS=1 exec dbus-run-session -- "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
 fi
