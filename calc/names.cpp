@@ -22,6 +22,28 @@ std::vector<std::string_view> commaSeparated(std::string_view list) {
   return parts;
 }
 
+std::string wrapped(std::string_view words, std::size_t width, std::string_view indent) {
+  std::string text;
+  std::size_t lineStart = 0;
+  bool lineEmpty = true;
+  for (std::size_t begin = 0; begin < words.size();) {
+    const std::size_t end = std::min(words.find(' ', begin), words.size());
+    const std::string_view word = words.substr(begin, end - begin);
+    begin = end + 1;
+    if (word.empty()) continue;
+    if (!lineEmpty && text.size() - lineStart + 1 + word.size() > width) {
+      text += '\n';
+      lineStart = text.size();
+      text += indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) text += ' ';
+    text += word;
+    lineEmpty = false;
+  }
+  return text;
+}
+
 namespace {
 
 // Insertions, deletions and substitutions that turn a into b.

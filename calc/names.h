@@ -3,6 +3,7 @@
 // The names by which calvoro-table and the Python module are told a fluid or a unit: a short
 // one that a person types without quotes, or the window's own text, each in any letter case.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ struct FluidEntry;
 // The parts of a comma-separated list, as they stand: "air,water" is "air" and "water", and
 // an empty list is one empty part.
 std::vector<std::string_view> commaSeparated(std::string_view list);
+
+// Words on lines of at most `width` columns (a longer word stands alone), each line after the
+// first begun with `indent`: for the help texts and docstrings that list the catalogues.
+std::string wrapped(std::string_view words, std::size_t width, std::string_view indent = "");
 
 // Names on the command line compare in any letter case: ASCII letters are lowered.
 std::string lowerCase(std::string_view text);

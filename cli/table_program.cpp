@@ -93,24 +93,6 @@ const Row& named(const Row (&rows)[n], std::string_view name) {
   return rows[0];  // not reached: the parser has checked the name
 }
 
-// Words on lines of at most `width` columns, each line after the first begun with `indent`.
-std::string wrapped(std::string_view words, std::size_t width, std::string_view indent = "") {
-  std::string text, line;
-  std::size_t begin = 0;
-  while (begin < words.size()) {
-    const std::size_t end = std::min(words.find(' ', begin), words.size());
-    const std::string_view word = words.substr(begin, end - begin);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      text += line + "\n";
-      line = indent;
-    } else if (!line.empty() && line != indent) {
-      line += ' ';
-    }
-    line += word;
-    begin = end + 1;
-  }
-  return text + line;
-}
 constexpr const char* kFooter =
     R"help(Fluids (short name or the window's own text, in any letter case; several
 separated by commas, or all):

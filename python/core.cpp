@@ -290,8 +290,7 @@ that the Calvoro window computes when that temperature is typed into it.
 Parameters
 ----------
 fluid : str
-    A short name (@FLUIDS@) or the window's name of the fluid ("Ethylene Glycol(50%)"), in
-    any letter case.
+    @FLUID@
 temperature : float, int, sequence or numpy.ndarray
     One temperature, or an array of any shape and any integer or floating dtype.
 unit : str
@@ -308,9 +307,7 @@ units : None, str or dict
 Returns
 -------
 Properties
-    Attributes T (kelvin) and @ATTRIBUTES@, in SI or in `units` (see .units): float64 arrays
-    of the temperature's shape, or floats for a single temperature. The arrays are views of one block of memory; copy one (p.rho.copy())
-    to keep it without the others. texts() gives the window's texts of the same values.
+    @ATTRIBUTES@
 
 Raises
 ------
@@ -344,10 +341,22 @@ std::string propertiesDoc() {
   for (std::size_t i = 0; i < kProperties.size(); ++i) {
     const PropertyRow& p = kProperties[i];
     attributes += i == 0 ? "" : i + 1 == kProperties.size() ? " and " : ", ";
-    attributes += std::string(p.key) + " (" + lowerCase(p.name) + ", " + std::string(p.unit) + ")";
+    attributes +=
+        std::string(p.key) + " (" + std::string(p.name) + ", " + std::string(p.unit) + ")";
   }
-  doc.replace(doc.find("@FLUIDS@"), 8, fluids);
-  doc.replace(doc.find("@ATTRIBUTES@"), 12, attributes);
+  // Each a paragraph of its own, indented as the docstring's sections are.
+  const auto paragraph = [&doc](std::string_view mark, const std::string& words) {
+    doc.replace(doc.find(mark), mark.size(), wrapped(words, 84, "    "));
+  };
+  paragraph("@FLUID@", "A short name (" + fluids +
+                           ") or the window's name of the fluid (\"Ethylene Glycol(50%)\"), "
+                           "in any letter case.");
+  paragraph("@ATTRIBUTES@",
+            "Attributes T (kelvin) and " + attributes +
+                ", in SI or in `units` (see .units): float64 arrays of the temperature's shape, "
+                "or floats for a single temperature. The arrays are views of one block of "
+                "memory; copy one (p.rho.copy()) to keep it without the others. texts() gives "
+                "the window's texts of the same values.");
   return doc;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -195,6 +196,7 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
       {TemperatureUnit::Rankine, "Rankine", [](double K) { return K * 1.8; }},
   };
   for (const FluidEntry* fluid : kFluidTable) {
+    if (!fluid->inWindow()) continue;  // no press of Compute to compare with
     for (const auto& [unit, unitText, fromKelvin] : units) {
       // 300 points from 10 K below the interval to 10 K above it, then one that is not a
       // number.
@@ -238,7 +240,10 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
 }
 
 TEST(FluidTable, BoundTextsAreTheBoundsInTheirDefaultTextForm) {
-  ASSERT_EQ(kFluidTable.size(), 9u);
+  // The window lists its nine, whatever else the table program and the module compute.
+  ASSERT_EQ(std::count_if(kFluidTable.begin(), kFluidTable.end(),
+                          [](const FluidEntry* f) { return f->inWindow(); }),
+            9);
   for (const FluidEntry* entry : kFluidTable) {
     EXPECT_EQ(entry->lowText, fifteenDigitText(entry->low)) << entry->text;
     EXPECT_EQ(entry->highText, fifteenDigitText(entry->high)) << entry->text;
