@@ -322,11 +322,12 @@ namespace {
 }
 
 // One loop for each row of the catalogue and each unit, its correlations and conversion
-// inlined.
-template <std::size_t row>
+// inlined. The row is the template's argument itself, not an index into kRows: GCC folds the
+// correlations of a named constant but not those read through the array of pointers, and the
+// loop then calls each of them, at half the speed.
+template <const FluidEntry& fluid>
 std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
                    std::span<const Column> columns, Refusal refusal) {
-  constexpr const FluidEntry& fluid = *kRows[row];
   switch (unit) {
     case TemperatureUnit::Celsius:
       return loop(fluid, TemperatureUnit::Celsius, v, n, columns, refusal);
@@ -345,7 +346,7 @@ using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::s
 
 template <std::size_t... row>
 constexpr std::array<Loop, sizeof...(row)> loopsOf(std::index_sequence<row...>) {
-  return {loopOf<row>...};
+  return {loopOf<*kRows[row]>...};
 }
 
 // Every row has its loop, so none falls back to the generic one and its calls.
