@@ -11,7 +11,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup build native clang sanitize fuzz-build run test fuzz bench install uninstall package \
+.PHONY: accuracy setup build native clang sanitize fuzz-build run test fuzz bench install uninstall package \
   screenshot plot clean
 
 setup:
@@ -98,6 +98,10 @@ screenshot: build
 plot: build
 	PYTHONPATH=$(CURDIR)/build/python build/calvoro-plot water,glycol,glycol50,glycol30 mu \
 	  --unit c --from 0 --to 100 --points 201 --log-y -o docs/viscosity.png
+
+# The README's and docs/accuracy.md's deviations from the reference, and their figure.
+accuracy: build
+	PYTHONPATH=$(CURDIR)/build/python /usr/bin/python3 scripts/accuracy.py
 
 clean:
 	rm -rf build build-core build-native build-clang build-asan build-fuzz build-install calvoro_*.deb \

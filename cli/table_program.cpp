@@ -482,6 +482,8 @@ void listFluids(std::ostream& out) {
     line += std::string(f->lowText) + " < T < " + std::string(f->highText) + "\n";
     out << line;
   }
+  out << "\nThe values stand for 101325 Pa; how far each lies from reference data: "
+      << kDocumentation << "/accuracy.md\n";
 }
 
 // --help, --version and --list are answered at once: the program ends with this code.

@@ -375,7 +375,8 @@ TEST(TableOutput, HelpListAndColumnsFollowTheCatalogues) {
   }
 
   const auto listed = lines(table({"--list"}).out);
-  ASSERT_EQ(listed.size(), 1 + kFluidTable.size());
+  ASSERT_EQ(listed.size(), 1 + kFluidTable.size() + 2);
+  EXPECT_NE(listed.back().find("accuracy.md"), std::string::npos) << listed.back();
   for (std::size_t i = 0; i < kFluidTable.size(); ++i) {
     EXPECT_EQ(listed[1 + i].rfind(std::string(kFluidTable[i]->shortName) + " ", 0), 0u);
   }

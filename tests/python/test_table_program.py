@@ -46,7 +46,9 @@ def test_usage_errors(args, status, message):
 
 
 def test_list_names_every_fluid_with_its_interval():
-    lines = run("--list").stdout.splitlines()
+    lines, note = run("--list").stdout.split("\n\n")
+    lines = lines.splitlines()
+    assert note.endswith("/accuracy.md\n") and "101325 Pa" in note
     assert lines[0].split() == ["name", "fluid", "interval", "(K)"]
     assert [line.split()[0] for line in lines[1:]] == [
         "air", "water", "co2", "argon", "helium", "nitrogen", "glycol", "glycol50", "glycol30"]
@@ -239,7 +241,7 @@ def test_the_manual_page_has_its_sections_and_whole_examples():
     shown = subprocess.run(["man", "-l", page], capture_output=True, text=True,
                            env=dict(env, MANWIDTH="80", MAN_KEEP_FORMATTING="")).stdout
     sections = [line for line in shown.splitlines() if re.match(r"^[A-Z][A-Z ]+$", line)]
-    assert sections == ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "OUTPUT", "EXIT STATUS",
+    assert sections == ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "OUTPUT", "EXIT STATUS", "ACCURACY",
                         "EXAMPLES", "SEE ALSO"]
     help_text = run("--help").stdout
     examples = help_text.split("Examples:\n", 1)[1].split("\n\n")
