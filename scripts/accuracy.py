@@ -46,7 +46,7 @@ def deviations() -> dict[str, tuple[np.ndarray, dict[str, np.ndarray]]]:
         T = columns["T_K"]
         ours = calvoro.properties(fluid, T)
         result[fluid] = (T, {key: getattr(ours, key) / columns[key] - 1
-                             for key in calvoro.property_keys()})
+                             for key in calvoro.property_keys() if key in columns})
     return result
 
 
@@ -58,7 +58,7 @@ def percent(x: float) -> str:
 
 def summary() -> str:
     """A row per fluid and a column per property: the largest deviation, in per cent."""
-    keys = calvoro.property_keys()
+    keys = [key for key in calvoro.property_keys() if key in next(iter(reference().values()))]
     lines = ["| Fluid | " + " | ".join(keys) + " |", "|---|" + "---|" * len(keys)]
     found = deviations()
     for f in calvoro.fluids():

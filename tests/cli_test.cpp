@@ -381,12 +381,17 @@ TEST(TableOutput, HelpListAndColumnsFollowTheCatalogues) {
     EXPECT_EQ(listed[1 + i].rfind(std::string(kFluidTable[i]->shortName) + " ", 0), 0u);
   }
 
-  const auto header = split(lines(table({"air", "300", "-f", "csv"}).out)[0], ',');
-  ASSERT_EQ(header.size(), 3 + kProperties.size());
-  for (std::size_t i = 0; i < kProperties.size(); ++i) {
-    EXPECT_EQ(header[3 + i],
-              std::string(kProperties[i].key) + " (" + std::string(kProperties[i].unit) + ")");
+  // A table has the default columns, and --columns names any of the catalogue's.
+  std::vector<std::string> expected = {"fluid", "T given", "T (K)"}, every;
+  for (const PropertyRow& p : kProperties) {
+    const std::string heading = std::string(p.key) + " (" + std::string(p.unit) + ")";
+    if (p.defaultColumn) expected.push_back(heading);
+    every.push_back(heading);
   }
+  EXPECT_EQ(split(lines(table({"air", "300", "-f", "csv"}).out)[0], ','), expected);
+  std::string keys;
+  for (const PropertyRow& p : kProperties) keys += (keys.empty() ? "" : ",") + std::string(p.key);
+  EXPECT_EQ(split(lines(table({"air", "300", "-f", "csv", "--columns", keys}).out)[0], ','), every);
 }
 
 TEST(FluidNames, EachShortNameIsItsFluid) {

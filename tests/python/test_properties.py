@@ -129,7 +129,8 @@ def test_texts_are_the_windows(model, table_program, fluid):
     for i, a in enumerate(ATTRIBUTES):
         assert list(texts[a]) == [r[2 + i] for r in rows], a
     one = calvoro.properties(fluid, given[0]).texts()
-    assert one == {a: rows[0][2 + i] for i, a in enumerate(ATTRIBUTES)}
+    assert list(one) == ["T", *calvoro.property_keys()]
+    assert {a: one[a] for a in ATTRIBUTES} == {a: rows[0][2 + i] for i, a in enumerate(ATTRIBUTES)}
 
 
 def test_fluids(model):

@@ -157,7 +157,7 @@ def test_the_module_converts_as_the_table_does(table_program, units):
     assert [getattr(one, name) for name in COLUMNS] == [float(v) for v in rows[1][2:]]
     texts = table_program("water", *map(repr, given), "-f", "csv", "--output-units", asked)
     shown = [line.split(",") for line in texts.splitlines()[1:]]
-    assert {n: list(t) for n, t in p.texts().items()} == {
+    assert {n: list(p.texts()[n]) for n in COLUMNS} == {
         n: [r[2 + i] for r in shown] for i, n in enumerate(COLUMNS)}
 
     pandas = pytest.importorskip("pandas")
