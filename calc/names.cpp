@@ -22,6 +22,37 @@ std::vector<std::string_view> commaSeparated(std::string_view list) {
   return parts;
 }
 
+std::string inQuotes(std::string_view text) {
+  constexpr std::size_t kLongest = 60;
+  std::string quoted = "\"";
+  std::size_t shown = 0;
+  for (const char c : text) {
+    if (shown == kLongest) return quoted + "…\"";
+    ++shown;
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      const char* hex = "0123456789abcdef";
+      quoted += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
 std::string wrapped(std::string_view words, std::size_t width, std::string_view indent) {
   std::string text;
   std::size_t lineStart = 0;

@@ -21,6 +21,14 @@ std::vector<std::string_view> commaSeparated(std::string_view list);
 // first begun with `indent`: for the help texts and docstrings that list the catalogues.
 std::string wrapped(std::string_view words, std::size_t width, std::string_view indent = "");
 
+// A text as the user gave it, for a message: in double quotes and on one line, a control
+// character escaped (\n, \x1b), and a text of more than 60 characters cut to its first 60
+// and an ellipsis, so that a message stays a line however long the text.
+std::string inQuotes(std::string_view text);
+
+// Whether a text holds a control character, 0x01 to 0x1f or 0x7f (or a NUL).
+bool hasControlCharacter(std::string_view text);
+
 // Names on the command line compare in any letter case: ASCII letters are lowered.
 std::string lowerCase(std::string_view text);
 

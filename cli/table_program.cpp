@@ -220,27 +220,6 @@ Failure usage(std::string message) {
           sentence(std::move(message)) + "\nTry '" + kProgram + " --help' for more information."};
 }
 
-// A text as the user gave it, in quotes and on one line: a control character is escaped.
-std::string inQuotes(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      quoted += "\\n";
-    } else if (c == '\r') {
-      quoted += "\\r";
-    } else if (c == '\t') {
-      quoted += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      const char* hex = "0123456789abcdef";
-      quoted += std::string("\\x") + hex[u >> 4] + hex[u & 15];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
 // What the command line asks for, as typed; the names are checked later, by what they name.
 struct Request {
   std::string fluids;

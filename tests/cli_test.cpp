@@ -436,3 +436,18 @@ TEST(TableOutput, HelpAndVersionGoToStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the user typed comes back on one line, escaped and cut, whatever it holds.
+TEST(InQuotes, EscapesControlCharactersAndShortensLongTexts) {
+  EXPECT_EQ(inQuotes("fo\no"), "\"fo\\no\"");
+  EXPECT_EQ(inQuotes("rho=\x1b[31mred"), "\"rho=\\x1b[31mred\"");
+  EXPECT_EQ(inQuotes(std::string(60, 'm')), "\"" + std::string(60, 'm') + "\"");
+  EXPECT_EQ(inQuotes(std::string(100'000, 'm')), "\"" + std::string(60, 'm') + "…\"");
+  const Outcome run = table({"water", "300", "--output-units", "rho=" + std::string(100'000, 'm')});
+  EXPECT_EQ(run.code, kUsage);
+  EXPECT_LT(run.err.size(), 400u) << run.err.substr(0, 400);
+}
+
+}  // namespace

@@ -220,6 +220,13 @@ std::string OutputUnits::presetText(std::string_view preset) {
 }
 
 OutputUnits OutputUnits::parse(std::string_view request) {
+  // A line break reaches UDUNITS-2's scanner, which echoes it to standard output; no control
+  // character belongs in a unit, so none is passed on.
+  if (hasControlCharacter(request)) {
+    throw OutputUnitsError(inQuotes(request) +
+                           " holds a control character; a unit is printable text, such as "
+                           "mu=mPa*s");
+  }
   OutputUnits units;
   const std::vector<std::string_view> parts = split(request);
   std::array<std::string, kQuantities> asked;  // "" keeps SI
@@ -230,13 +237,13 @@ OutputUnits OutputUnits::parse(std::string_view request) {
     if (equals == std::string_view::npos) {
       const Preset* preset = presetNamed(part);
       if (preset == nullptr) {
-        throw OutputUnitsError("unknown preset \"" + std::string(part) +
-                               "\": the presets are si, engineering and us; or give pairs such "
+        throw OutputUnitsError("unknown preset " + inQuotes(part) +
+                               ": the presets are si, engineering and us; or give pairs such "
                                "as mu=mPa*s,T=degC");
       }
       if (n > 0) {
-        throw OutputUnitsError("the preset \"" + std::string(part) +
-                               "\" may only come first, before the pairs that change it");
+        throw OutputUnitsError("the preset " + inQuotes(part) +
+                               " may only come first, before the pairs that change it");
       }
       for (std::size_t i = 0; i < kQuantities; ++i) asked[i] = presetUnit(*preset, i);
       continue;
@@ -245,9 +252,8 @@ OutputUnits OutputUnits::parse(std::string_view request) {
     const std::string_view unit = trimBlanks(part.substr(equals + 1));
     const std::size_t i = quantityIndex(name);
     if (i == kQuantities) {
-      throw OutputUnitsError("unknown quantity \"" + std::string(name) + "\" in \"" +
-                             std::string(part) + "\": the quantities are " + quantityList() +
-                             "; for example mu=mPa*s");
+      throw OutputUnitsError("unknown quantity " + inQuotes(name) + " in " + inQuotes(part) +
+                             ": the quantities are " + quantityList() + "; for example mu=mPa*s");
     }
     if (given[i]) {
       throw OutputUnitsError(describe(i) + " is given twice; give it once, for example " +
@@ -255,7 +261,7 @@ OutputUnits OutputUnits::parse(std::string_view request) {
     }
     given[i] = true;
     if (unit.empty()) {
-      throw OutputUnitsError("\"" + std::string(part) + "\" names no unit for " + describe(i) +
+      throw OutputUnitsError(inQuotes(part) + " names no unit for " + describe(i) +
                              "; for example " + example(i));
     }
     asked[i] = unit;
@@ -266,7 +272,7 @@ OutputUnits OutputUnits::parse(std::string_view request) {
     const std::string pair = std::string(quantityName(i)) + "=" + asked[i];
     if (isPrandtl(i)) {
       if (asked[i] != "1") {
-        throw OutputUnitsError("\"" + pair + "\": " + describe(i) +
+        throw OutputUnitsError(inQuotes(pair) + ": " + describe(i) +
                                " has no unit other than 1; only Pr=1");
       }
       continue;
@@ -274,13 +280,13 @@ OutputUnits OutputUnits::parse(std::string_view request) {
     const std::lock_guard<std::mutex> held(unitsLock());
     const Unit to = parseUnit(asked[i]);
     if (!to) {
-      throw OutputUnitsError("\"" + pair + "\": UDUNITS-2 knows no unit \"" + asked[i] + "\"; " +
-                             describe(i) + " may be, for example, " + example(i));
+      throw OutputUnitsError(inQuotes(pair) + ": UDUNITS-2 knows no unit " + inQuotes(asked[i]) +
+                             "; " + describe(i) + " may be, for example, " + example(i));
     }
     const Unit from = parseUnit(quantityUnit(i));
     if (!udunits().areConvertible(from.get(), to.get())) {
-      throw OutputUnitsError("\"" + pair + "\": " + asked[i] + " is not a unit of " + describe(i) +
-                             "; for example " + example(i));
+      throw OutputUnitsError(inQuotes(pair) + ": " + inQuotes(asked[i]) + " is not a unit of " +
+                             describe(i) + "; for example " + example(i));
     }
     units.converters_[i] =
         std::make_shared<const Converter>(udunits().getConverter(from.get(), to.get()));

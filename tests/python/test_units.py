@@ -112,8 +112,8 @@ def test_a_preset_with_overrides_and_the_aliases(table_program, si):
 @pytest.mark.parametrize(
     "asked, message",
     [
-        ("mu=kg/m3", 'kg/m3 is not a unit of mu (Dynamic viscosity, SI unit kg/(m*s)); for example mu=mPa*s'),
-        ("T=m", "m is not a unit of T (Temperature, SI unit K); for example T=degC"),
+        ("mu=kg/m3", '"kg/m3" is not a unit of mu (Dynamic viscosity, SI unit kg/(m*s)); for example mu=mPa*s'),
+        ("T=m", '"m" is not a unit of T (Temperature, SI unit K); for example T=degC'),
         ("rho=blarg", 'UDUNITS-2 knows no unit "blarg"; rho (Density, SI unit kg/m^3) may be, '
                       "for example, rho=lb/ft^3"),
         ("viscosity=cP", 'unknown quantity "viscosity"'),
@@ -178,3 +178,34 @@ def test_plot_axes_name_the_units():
     p = calvoro.properties("air", [300, 350], units={"mu": "cP", "T": "degC"})
     assert x.tolist() == p.T.tolist() and y.tolist() == p.mu.tolist()
     matplotlib.pyplot.close("all")
+
+
+CONTROL = [*range(0x01, 0x20), 0x7F]
+
+
+@pytest.mark.parametrize("where", ["end", "middle", "start"])
+def test_a_control_character_in_a_unit_never_reaches_standard_output(where):
+    # UDUNITS-2's scanner echoes a line break to the C library's standard output: no control
+    # character may reach it, from the table program or from the module.
+    import subprocess
+    import sys
+
+    requests = [{"end": f"rho=g/cm3{chr(c)}", "middle": f"rho=g{chr(c)}cm3",
+                 "start": f"rho={chr(c)}g/cm3"}[where] for c in CONTROL]
+    table = os.environ.get("CALVORO_TABLE")
+    for request in requests:
+        done = subprocess.run([table, "water", "300", "--output-units", request, "-f", "csv",
+                               "--no-header", "--columns", "rho"], capture_output=True)
+        assert done.returncode == 2 and done.stdout == b"", request
+        assert done.stderr.count(b"\n") == 2 and b"control character" in done.stderr, request
+    # The module, in a process of its own, whose standard output is its file descriptor 1.
+    script = ("import calvoro, sys\n"
+              "for r in sys.argv[1:]:\n"
+              "    try:\n"
+              "        calvoro.properties('water', 300.0, units={'rho': r[4:]})\n"
+              "    except ValueError as e:\n"
+              "        assert 'control character' in str(e), e\n"
+              "    else:\n"
+              "        raise SystemExit('accepted ' + repr(r))\n")
+    done = subprocess.run([sys.executable, "-c", script, *requests], capture_output=True)
+    assert done.returncode == 0 and done.stdout == b"", done.stderr
