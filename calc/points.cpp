@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "calc/fluids.h"
 #include "calc/temperature_text.h"
@@ -81,6 +82,9 @@ std::optional<TypedDecimal> typedDecimal(std::string_view text) {
   if (!seenDigit) return std::nullopt;
   if (!t.empty() && (t.front() == 'e' || t.front() == 'E')) {
     t.remove_prefix(1);
+    // The exponent's sign may be written, "3e+2" as the window reads it; from_chars takes
+    // only a minus.
+    if (t.size() > 1 && t.front() == '+' && t[1] != '-' && t[1] != '+') t.remove_prefix(1);
     int power = 0;
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), power);
     if (error != std::errc() || end == t.data()) return std::nullopt;
@@ -108,9 +112,14 @@ std::variant<Range, std::string> rangeByStep(std::string_view fromText, std::str
                                              std::string_view stepText) {
   const auto from = typedDecimal(fromText), to = typedDecimal(toText),
              step = typedDecimal(stepText);
-  if (!from || !to || !step) {
-    return std::string("--from, --to and --step are computed in decimal, on at most ") +
-           std::to_string(kDecimalDigits) + " digits each";
+  // The ends and the step are numbers by now: what is refused is the option with too many.
+  const std::pair<const char*, bool> read[] = {
+      {"--from", from.has_value()}, {"--to", to.has_value()}, {"--step", step.has_value()}};
+  for (const auto& [option, ok] : read) {
+    if (!ok) {
+      return std::string(option) + " has more than the " + std::to_string(kDecimalDigits) +
+             " digits on which a range is computed in decimal";
+    }
   }
   // All three on the smallest exponent, so that the arithmetic is on whole numbers.
   const int exponent = std::min({from->exponent, to->exponent, step->exponent});
