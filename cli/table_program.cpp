@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -110,11 +112,14 @@ table has every multiple of 10 K inside its interval. A table has at most
 
 Temperatures may also come one a line from a file (--input FILE) or from
 standard input (- as the only temperature, or --input -); blank lines and lines
-starting with # are skipped. A point outside a fluid's interval refuses the
-whole table (--out-of-range refuse, the default), is left out with a count on
-standard error (skip), or gets a row without values (empty: empty cells, null
-in JSON). On a terminal, a table of more than a million rows shows on standard
-error how many rows are done.
+starting with # are skipped. A file is read through once before the first row.
+From standard input each line's rows, one for each fluid, are written as the
+line arrives, so a live producer's rows come at once. A point outside a fluid's
+interval refuses the whole table (--out-of-range refuse, the default), is left
+out with a count on standard error (skip), or gets a row without values (empty:
+empty cells, null in JSON); from standard input a refusal ends the table after
+the rows before it. On a terminal, a table of more than a million rows shows on
+standard error how many rows are done.
 
 --output-units writes T in kelvin and the properties in other units, read and
 converted by UDUNITS-2: a preset, or QUANTITY=UNIT pairs (QUANTITY is T or a
@@ -149,7 +154,7 @@ Output:
 Exit status:
   0  the whole table was written
   1  a temperature is not a number, or lies outside a fluid's interval;
-     nothing is written
+     nothing is written (from standard input: the rows before it)
   2  a usage error; nothing is written
   3  a write failed; the table is not whole
 
@@ -291,35 +296,41 @@ std::variant<std::vector<std::size_t>, Failure> chooseColumns(std::string_view l
   return picked;
 }
 
-// The temperatures of a file or of standard input: one a line, blank lines and comments left
-// out.
-std::variant<std::vector<std::string>, Failure> readInput(const std::string& name,
-                                                          std::istream& standardInput) {
-  std::ifstream file;
-  std::istream* in = &standardInput;
-  if (name != "-") {
-    errno = 0;
-    file.open(name);
-    if (!file) {
-      return usage("--input " + inQuotes(name) + " cannot be read" +
-                   (errno ? std::string(": ") + std::strerror(errno) : std::string()));
-    }
-    in = &file;
-  }
-  std::vector<std::string> listed;
-  for (std::string line; std::getline(*in, line);) {
+// The temperatures of a file or of standard input: one a line, blank lines and lines that
+// start with # left out, each without its blanks and a final CR. Calls `take` with each, in
+// order, until it returns false; false if the stream broke off.
+template <typename Take>
+bool forEachLine(std::istream& in, Take take) {
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view text = trimBlanks(line);
     if (text.empty() || text.front() == '#') continue;
-    if (listed.size() == kMaxRows) {
-      return usage("--input holds more than the " + std::to_string(kMaxRows) +
-                   " temperatures a table may have");
-    }
-    listed.emplace_back(text);
+    if (!take(text)) return true;
   }
-  if (in->bad()) return usage("--input " + inQuotes(name) + " could not be read to its end");
-  if (listed.empty()) return usage("--input " + inQuotes(name) + " holds no temperature");
-  return listed;
+  return !in.bad();
+}
+
+std::variant<std::unique_ptr<std::ifstream>, Failure> openInput(const std::string& name) {
+  errno = 0;
+  auto file = std::make_unique<std::ifstream>(name);
+  if (!*file) {
+    return usage("--input " + inQuotes(name) + " cannot be read" +
+                 (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+  }
+  return file;
+}
+
+Failure brokenInput(const std::string& name) {
+  return usage("--input " + inQuotes(name) + " could not be read to its end");
+}
+
+Failure noTemperature(const std::string& name) {
+  return usage("--input " + inQuotes(name) + " holds no temperature");
+}
+
+Failure tooManyLines() {
+  return usage("--input holds more than the " + std::to_string(kMaxRows) +
+               " temperatures a table may have");
 }
 
 // The range of --from, --to and --step or --points.
@@ -357,38 +368,61 @@ std::variant<Points, Failure> chooseRange(const Request& r) {
   return Points(std::get<Range>(range));
 }
 
-// The points of every fluid's table, or what is wrong with the request.
-std::variant<std::vector<Points>, Failure> choosePoints(
-    const Request& r, const std::vector<const FluidEntry*>& fluids, std::string_view unit,
-    std::istream& in) {
+// Where a table's temperatures come from.
+enum class Source {
+  Points,         // listed on the command line, or a range
+  File,           // --input FILE: read once to check, and once for each fluid's rows
+  StandardInput,  // each line's rows written as it arrives
+};
+
+// Where every fluid's points come from, or what is wrong with the request: the points
+// themselves, each fluid's, or the file or standard input that holds them.
+struct Chosen {
+  Source source = Source::Points;
+  std::vector<Points> tables;
+  std::string input;
+};
+
+std::variant<Chosen, Failure> choosePoints(const Request& r,
+                                           const std::vector<const FluidEntry*>& fluids,
+                                           std::string_view unit) {
   const bool ranged = r.from || r.to || r.step || r.points;
   if (!r.input.empty()) {
     if (!r.temperatures.empty() || ranged) {
       return usage("--input gives the temperatures: list none and give no range with it");
     }
-    auto listed = readInput(r.input, in);
-    if (auto* f = std::get_if<Failure>(&listed)) return *f;
-    return std::vector<Points>(fluids.size(), Points(std::get<std::vector<std::string>>(listed)));
+    return Chosen{r.input == "-" ? Source::StandardInput : Source::File, {}, r.input};
   }
   if (!r.temperatures.empty() && ranged) {
     return usage("list temperatures or give a range with --from and --to, not both");
   }
-  if (!r.temperatures.empty()) return std::vector<Points>(fluids.size(), Points(r.temperatures));
+  const auto each = [&fluids](const Points& points) {
+    return Chosen{Source::Points, std::vector<Points>(fluids.size(), points), {}};
+  };
+  if (!r.temperatures.empty()) return each(Points(r.temperatures));
   if (ranged) {
     auto range = chooseRange(r);
     if (auto* f = std::get_if<Failure>(&range)) return *f;
-    return std::vector<Points>(fluids.size(), std::get<Points>(range));
+    return each(std::get<Points>(range));
   }
   if (unit != kKelvin) {
     return usage("--unit needs temperatures: without them each fluid's table is in kelvin");
   }
-  std::vector<Points> all;
-  for (const FluidEntry* f : fluids) all.emplace_back(defaultRange(*f));
+  Chosen all;
+  for (const FluidEntry* f : fluids) all.tables.emplace_back(defaultRange(*f));
   return all;
 }
 
 // What a press of Compute gives for a point.
 enum class Outcome { Computed, NotANumber, Outside };
+
+// Whether a press of Compute would take the point, from its kelvin value and the fluid's
+// interval alone: the check before a table, which computes no property.
+Outcome tryPoint(const FluidEntry& fluid, std::string_view text, TemperatureUnit unit) {
+  const std::optional<double> v = readTemperature(text);
+  if (!v) return Outcome::NotANumber;
+  return accepts(fluid, toKelvin(*v, unit)) ? Outcome::Computed : Outcome::Outside;
+}
 
 // A point as a press of Compute takes it: the text read as the window reads it, in kelvin,
 // and the fluid's frame, its values written to `columns`.
@@ -401,13 +435,15 @@ Outcome computePoint(const FluidEntry& fluid, std::string_view text, Temperature
 }
 
 // The refusal of a point in the table's words: the fluid, the text, the unit and the message
-// that the window shows for it.
+// that the window shows for it, and for a point outside the interval the way out.
 Failure refused(const FluidEntry& fluid, std::string_view text, std::string_view unit,
                 Outcome outcome) {
-  const std::string message =
-      outcome == Outcome::NotANumber ? std::string(kNotANumberMessage) : outOfRangeMessage(fluid);
-  return {kRefused, std::string(fluid.text) + " at " + inQuotes(text) + " " + std::string(unit) +
-                        ": " + message};
+  std::string message =
+      std::string(fluid.text) + " at " + inQuotes(text) + " " + std::string(unit) + ": ";
+  if (outcome == Outcome::NotANumber) return {kRefused, message + std::string(kNotANumberMessage)};
+  return {kRefused, message + outOfRangeMessage(fluid) +
+                        "\nLeave such points out with --out-of-range skip, or give them empty "
+                        "rows with --out-of-range empty."};
 }
 
 // What the table is made of, once the request has been read and checked.
@@ -415,37 +451,72 @@ struct Plan {
   std::vector<const FluidEntry*> fluids;
   std::string_view unitText;  // the window's unit text
   TemperatureUnit unit = TemperatureUnit::Kelvin;
-  std::vector<Points> tables;  // each fluid's points
-  std::uint64_t rows = 0;
+  Source source = Source::Points;
+  std::vector<Points> tables;  // Source::Points: each fluid's points
+  std::string input;           // Source::File: its name
+  std::uint64_t rows = 0;      // known before the first row, but from standard input
   OutOfRange outOfRange = OutOfRange::Refuse;
   TableLayout layout;
 };
 
+// Whether a point passes the check: a text that is no number never does, one outside an
+// interval only where the table is not to refuse it.
+std::optional<Failure> checkPoint(const Plan& plan, const FluidEntry& fluid,
+                                  std::string_view text) {
+  const Outcome outcome = tryPoint(fluid, text, plan.unit);
+  if (outcome == Outcome::NotANumber ||
+      (outcome == Outcome::Outside && plan.outOfRange == OutOfRange::Refuse)) {
+    return refused(fluid, text, plan.unitText, outcome);
+  }
+  return std::nullopt;
+}
+
 // A table that refuses points outside an interval is whole or not written at all: every
-// point is tried before the first row. A range needs only its two ends: its points are exact
-// decimals between them (or, by points, 15-digit texts of a monotonic sum), their reading and
-// the kelvin conversion round monotonically, and the interval is open. Under skip and empty a
-// text that is no number still refuses the table.
-std::optional<Failure> check(const Plan& plan) {
-  std::array<double, kQuantities> scratch{};
-  std::array<double*, kQuantities> into{};
-  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &scratch[i];
-  const auto columns = quantityColumns(into);
+// point is tried before the first row, by its kelvin value alone. A range needs only its two
+// ends: its points are exact decimals between them (or, by points, 15-digit texts of a
+// monotonic sum), their reading and the kelvin conversion round monotonically, and the
+// interval is open. Under skip and empty a text that is no number still refuses the table. A
+// file is read through once for this, and its rows counted; standard input is checked line
+// by line as its rows are written.
+std::optional<Failure> check(Plan& plan) {
+  if (plan.source == Source::StandardInput) return std::nullopt;
+  const bool text = plan.layout.format == Format::Text;
+  if (plan.source == Source::File) {
+    auto opened = openInput(plan.input);
+    if (auto* f = std::get_if<Failure>(&opened)) return *f;
+    std::optional<Failure> failure;
+    std::uint64_t lines = 0;
+    const bool whole = forEachLine(*std::get<0>(opened), [&](std::string_view t) {
+      if (++lines > kMaxRows) {
+        failure = tooManyLines();
+        return false;
+      }
+      if (text) plan.layout.givenWidth = std::max(plan.layout.givenWidth, t.size());
+      for (const FluidEntry* f : plan.fluids) {
+        if ((failure = checkPoint(plan, *f, t))) return false;
+      }
+      return true;
+    });
+    if (failure) return failure;
+    if (!whole) return brokenInput(plan.input);
+    if (lines == 0) return noTemperature(plan.input);
+    plan.rows = lines * plan.fluids.size();
+    return std::nullopt;
+  }
   for (std::size_t f = 0; f < plan.fluids.size(); ++f) {
     const Points& points = plan.tables[f];
     std::vector<std::uint64_t> tried;
-    if (plan.outOfRange == OutOfRange::Refuse && points.isRange()) {
-      tried = {0, points.size() - 1};
-    } else if (!points.isRange()) {
+    if (!points.isRange()) {
       for (std::uint64_t i = 0; i < points.size(); ++i) tried.push_back(i);
+    } else if (plan.outOfRange == OutOfRange::Refuse) {
+      tried = {0, points.size() - 1};
     }
     for (const std::uint64_t i : tried) {
-      const std::string text = points.text(i);
-      const Outcome outcome = computePoint(*plan.fluids[f], text, plan.unit, columns);
-      if (outcome == Outcome::NotANumber ||
-          (outcome == Outcome::Outside && plan.outOfRange == OutOfRange::Refuse)) {
-        return refused(*plan.fluids[f], text, plan.unitText, outcome);
-      }
+      if (auto failure = checkPoint(plan, *plan.fluids[f], points.text(i))) return failure;
+    }
+    if (!text) continue;
+    for (std::uint64_t i = 0; i < points.size(); ++i) {
+      plan.layout.givenWidth = std::max(plan.layout.givenWidth, trimBlanks(points.text(i)).size());
     }
   }
   return std::nullopt;
@@ -589,7 +660,7 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
 }
 
 // The fluids, the points and the layout that a request names, or what is wrong with it.
-std::variant<Plan, Failure> plan(const Request& r, std::istream& in) {
+std::variant<Plan, Failure> plan(const Request& r) {
   Plan p;
   auto fluids = chooseFluids(r.fluids);
   if (auto* f = std::get_if<Failure>(&fluids)) return *f;
@@ -602,9 +673,12 @@ std::variant<Plan, Failure> plan(const Request& r, std::istream& in) {
   p.unitText = *unit;
   p.unit = unitOf(*unit);
 
-  auto points = choosePoints(r, p.fluids, *unit, in);
+  auto points = choosePoints(r, p.fluids, *unit);
   if (auto* f = std::get_if<Failure>(&points)) return *f;
-  p.tables = std::get<std::vector<Points>>(std::move(points));
+  Chosen& chosen = std::get<Chosen>(points);
+  p.source = chosen.source;
+  p.tables = std::move(chosen.tables);
+  p.input = std::move(chosen.input);
   for (const Points& t : p.tables) p.rows += t.size();
   if (p.rows > kMaxRows) {
     return usage("the table would have " + std::to_string(p.rows) + " rows, more than the " +
@@ -618,8 +692,6 @@ std::variant<Plan, Failure> plan(const Request& r, std::istream& in) {
   } catch (const OutputUnitsError& e) {
     return usage(std::string("--output-units: ") + e.what());
   }
-  if (auto f = check(p)) return *f;
-
   layout.format = r.format;
   layout.exact = r.exact;
   layout.unit = *unit;
@@ -632,13 +704,12 @@ std::variant<Plan, Failure> plan(const Request& r, std::istream& in) {
   if (r.decimalComma && r.format != Format::Csv)
     return usage("--decimal-comma is for --format csv");
   layout.decimalComma = r.decimalComma;
-  if (r.format == Format::Text) {
-    for (std::size_t i = 0; i < p.fluids.size(); ++i) {
-      layout.fluidWidth = std::max(layout.fluidWidth, p.fluids[i]->text.size());
-      for (std::uint64_t t = 0; t < p.tables[i].size(); ++t) {
-        layout.givenWidth = std::max(layout.givenWidth, trimBlanks(p.tables[i].text(t)).size());
-      }
-    }
+  for (const FluidEntry* f : p.fluids)
+    layout.fluidWidth = std::max(layout.fluidWidth, f->text.size());
+  if (auto f = check(p)) return *f;
+  if (p.rows > kMaxRows) {
+    return usage("the table would have " + std::to_string(p.rows) + " rows, more than the " +
+                 std::to_string(kMaxRows) + " it may have");
   }
   return p;
 }
@@ -688,53 +759,113 @@ Failure writeFailure() {
   return {kWriteFailed, message + "."};
 }
 
-// Every row of a checked plan, fluid by fluid; the exit code, and its message if it fails.
-std::variant<ExitCode, Failure> writeRows(const Plan& p, std::ostream& out, std::ostream& err) {
-  TableWriter writer(out, p.layout);
-  writer.header();
-  std::array<double, kQuantities> values{};
-  std::array<double*, kQuantities> into{};
-  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &values[i];
-  const auto columns = quantityColumns(into);
-  std::uint64_t skipped = 0;
-  Progress progress(err, p.rows);
-  for (std::size_t f = 0; f < p.fluids.size(); ++f) {
-    const FluidEntry& fluid = *p.fluids[f];
-    for (std::uint64_t i = 0; i < p.tables[f].size(); ++i) {
-      progress.tick();
-      const std::string text = p.tables[f].text(i);
-      const Outcome outcome = computePoint(fluid, text, p.unit, columns);
-      errno = 0;  // so that a reason given is the write's
-      if (outcome == Outcome::Computed) {
-        writer.row(fluid.text, trimBlanks(text), values);
-      } else if (outcome == Outcome::NotANumber || p.outOfRange == OutOfRange::Refuse) {
-        // Cannot happen after the check; a table cut short must not end in success.
-        progress.clear();
-        return Failure{kRefused, std::string(fluid.text) + " at " + inQuotes(text) +
-                                     ": the point was refused after it was accepted."};
-      } else if (p.outOfRange == OutOfRange::Skip) {
-        ++skipped;
-      } else {
-        writer.emptyRow(fluid.text, trimBlanks(text), toKelvin(*readTemperature(text), p.unit));
+// Writes the rows of a checked plan, each as its point is computed.
+class RowWriter {
+ public:
+  RowWriter(const Plan& plan, std::ostream& out, std::ostream& err)
+      : plan_(plan), out_(out), writer_(out, plan.layout), progress_(err, plan.rows) {
+    for (std::size_t i = 0; i < kQuantities; ++i) into_[i] = &values_[i];
+    columns_ = quantityColumns(into_);
+  }
+
+  void header() { writer_.header(); }
+  void finish() {
+    progress_.clear();
+    writer_.finish();
+  }
+  std::uint64_t skipped() const { return skipped_; }
+
+  // The row of one point; a failure ends the table.
+  std::optional<Failure> point(const FluidEntry& fluid, std::string_view text) {
+    progress_.tick();
+    const Outcome outcome = computePoint(fluid, text, plan_.unit, columns_);
+    errno = 0;  // so that a reason given is the write's
+    if (outcome == Outcome::Computed) {
+      writer_.row(fluid.text, text, values_);
+    } else if (outcome == Outcome::NotANumber || plan_.outOfRange == OutOfRange::Refuse) {
+      progress_.clear();
+      // Checked before the first row but from standard input, which is checked here.
+      return refused(fluid, text, plan_.unitText, outcome);
+    } else if (plan_.outOfRange == OutOfRange::Skip) {
+      ++skipped_;
+    } else {
+      writer_.emptyRow(fluid.text, text, toKelvin(*readTemperature(text), plan_.unit));
+    }
+    // The first failed write ends the table: nothing more is computed for nobody to read.
+    if (!out_) {
+      const Failure failed = writeFailure();
+      progress_.clear();
+      return failed;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const Plan& plan_;
+  std::ostream& out_;
+  TableWriter writer_;
+  Progress progress_;
+  std::array<double, kQuantities> values_{};
+  std::array<double*, kQuantities> into_{};
+  std::array<Column, kQuantities> columns_{};
+  std::uint64_t skipped_ = 0;
+};
+
+// Every row of a checked plan: fluid by fluid, or from standard input line by line, each
+// line's row for every fluid as the line arrives. The exit code, or what ended the table.
+std::variant<ExitCode, Failure> writeRows(const Plan& p, std::istream& in, std::ostream& out,
+                                          std::ostream& err) {
+  RowWriter rows(p, out, err);
+  std::optional<Failure> failure;
+  if (p.source == Source::StandardInput) {
+    // The header waits for the first temperature, so that an empty input writes nothing.
+    std::uint64_t lines = 0;
+    const bool whole = forEachLine(in, [&](std::string_view text) {
+      if (++lines > kMaxRows) {
+        failure = tooManyLines();
+        return false;
       }
-      // The first failed write ends the table: nothing more is computed for nobody to read.
-      if (!out) {
-        const Failure failed = writeFailure();
-        progress.clear();
-        return failed;
+      if (lines == 1) rows.header();
+      for (const FluidEntry* f : p.fluids) {
+        if ((failure = rows.point(*f, text))) return false;
       }
+      // Before a read that may wait for the producer, the rows so far go out: a reader at the
+      // other end of a pipe has each row as soon as its line has come, and a fast producer
+      // costs no write per row.
+      if (in.rdbuf()->in_avail() <= 0) out.flush();
+      return true;
+    });
+    if (!failure && !whole) failure = brokenInput("-");
+    if (!failure && lines == 0) failure = noTemperature("-");
+  } else {
+    rows.header();
+    for (std::size_t f = 0; f < p.fluids.size() && !failure; ++f) {
+      const FluidEntry& fluid = *p.fluids[f];
+      if (p.source == Source::Points) {
+        const Points& points = p.tables[f];
+        for (std::uint64_t i = 0; i < points.size() && !failure; ++i) {
+          failure = rows.point(fluid, trimBlanks(points.text(i)));
+        }
+        continue;
+      }
+      auto opened = openInput(p.input);
+      if (auto* f = std::get_if<Failure>(&opened)) return *f;
+      const bool whole = forEachLine(*std::get<0>(opened), [&](std::string_view text) {
+        return !(failure = rows.point(fluid, text));
+      });
+      if (!failure && !whole) failure = brokenInput(p.input);
     }
   }
-  progress.clear();
-  writer.finish();
+  if (failure) return *failure;
+  rows.finish();
   errno = 0;
   out.flush();
   if (!out) return writeFailure();
-  if (skipped > 0) {
+  if (rows.skipped() > 0) {
     err << kProgram << ": "
-        << (skipped == 1
-                ? std::string("1 row lies outside its fluid's interval and was")
-                : std::to_string(skipped) + " rows lie outside their fluid's interval and were")
+        << (rows.skipped() == 1 ? std::string("1 row lies outside its fluid's interval and was")
+                                : std::to_string(rows.skipped()) +
+                                      " rows lie outside their fluid's interval and were")
         << " left out.\n";
   }
   return kSuccess;
@@ -759,9 +890,9 @@ int runTable(int argc, const char* const* argv, std::istream& in, std::ostream& 
     if (!out) return fail(writeFailure());
     return done->code;
   }
-  auto planned = plan(std::get<Request>(parsed), in);
+  auto planned = plan(std::get<Request>(parsed));
   if (auto* f = std::get_if<Failure>(&planned)) return fail(*f);
-  const auto written = writeRows(std::get<Plan>(planned), out, err);
+  const auto written = writeRows(std::get<Plan>(planned), in, out, err);
   if (auto* f = std::get_if<Failure>(&written)) return fail(*f);
   return std::get<ExitCode>(written);
 }

@@ -214,6 +214,10 @@ std::string usageError(const std::string& message) {
 const std::string kUnknownWatr =
     "calvoro-table: unknown fluid \"watr\", did you mean \"water\"? Valid: all, air, water, co2, "
     "argon, helium, nitrogen, glycol, glycol50, glycol30, or a name from --list.\n";
+// What a refusal of a point outside an interval adds on a line of its own.
+const std::string kWayOut =
+    "Leave such points out with --out-of-range skip, or give them empty rows with "
+    "--out-of-range empty.\n";
 const std::string kStepZero = usageError("--step is 0: it must lead from --from to --to");
 const std::string kStepAway = usageError("--step leads away from --to: give it the other sign");
 const std::string kTooMany =
@@ -286,29 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {"280", "290", "300", "310", "320", "330", "340", "350", "360", "370", "380", "390"}},
         ArgumentCase{"Rankine", {"air", "360", "-u", "rankine"}, 0, "", {"360"}},
-        ArgumentCase{
-            "OutOfRange",
-            {"water", "20", "200", "-u", "c"},
-            kRefused,
-            "calvoro-table: Water at \"200\" Celsius: " + outOfRangeText("273.16", "393.16") + "\n",
-            {}},
+        ArgumentCase{"OutOfRange",
+                     {"water", "20", "200", "-u", "c"},
+                     kRefused,
+                     "calvoro-table: Water at \"200\" Celsius: " +
+                         outOfRangeText("273.16", "393.16") + "\n" + kWayOut,
+                     {}},
         ArgumentCase{"OnTheBound",
                      {"glycol30", "423.16"},
                      kRefused,
                      "calvoro-table: Ethylene Glycol(30%) at \"423.16\" Kelvin: " +
-                         outOfRangeText("273.16", "423.16") + "\n",
+                         outOfRangeText("273.16", "423.16") + "\n" + kWayOut,
                      {}},
         ArgumentCase{"RangeWhoseEndIsOutside",
                      {"air", "--from", "300", "--to", "500", "--step", "10"},
                      kRefused,
-                     "calvoro-table: Air at \"500\" Kelvin: " + outOfRangeText("200", "500") + "\n",
+                     "calvoro-table: Air at \"500\" Kelvin: " + outOfRangeText("200", "500") +
+                         "\n" + kWayOut,
                      {}},
-        ArgumentCase{
-            "OneFluidOfSeveralRefuses",
-            {"air,helium", "450"},
-            kRefused,
-            "calvoro-table: Helium at \"450\" Kelvin: " + outOfRangeText("200", "400") + "\n",
-            {}},
+        ArgumentCase{"OneFluidOfSeveralRefuses",
+                     {"air,helium", "450"},
+                     kRefused,
+                     "calvoro-table: Helium at \"450\" Kelvin: " + outOfRangeText("200", "400") +
+                         "\n" + kWayOut,
+                     {}},
         ArgumentCase{"NotANumber",
                      {"water", "300", "1,5"},
                      kRefused,

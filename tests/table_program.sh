@@ -22,8 +22,9 @@ grep -q '^Water  *20  *293.15  *997.7847355 ' "$work/out" || fail "row for 20 C:
 status=$?
 [ "$status" -eq 1 ] || fail "a refused temperature exits $status"
 [ -s "$work/out" ] && fail "a refused table writes: $(cat "$work/out")"
-[ "$(wc -l <"$work/err")" -eq 1 ] || fail "one line expected: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -eq 2 ] || fail "the message and the way out expected: $(cat "$work/err")"
 grep -qF 'Should be betwen 273.16K and 393.16K.' "$work/err" || fail "message: $(cat "$work/err")"
+grep -qF -- '--out-of-range skip' "$work/err" || fail "no way out: $(cat "$work/err")"
 
 "$table" air 300 >/dev/full 2>"$work/err"
 status=$?

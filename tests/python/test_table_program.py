@@ -5,6 +5,7 @@ import json
 import re
 import os
 import subprocess
+import threading
 
 import pytest
 
@@ -145,9 +146,15 @@ def test_temperatures_from_a_file_or_standard_input(tmp_path):
     done = run("water", "-", "-f", "csv", "--exact", input=many)
     assert done.returncode == 0 and len(done.stdout.splitlines()) == 300_001
     assert len([l for l in done.stdout.splitlines() if l.startswith("Water,")]) == 300_000
-    # Every line is checked before the first row.
-    done = run("water", "-", input="300\n250\n")
+    # Every line of a file is checked before the first row; standard input writes each line's
+    # rows as it arrives, so a refusal ends the table after the rows before it.
+    listed.write_text("300\n250\n")
+    done = run("water", "--input", str(listed))
     assert done.returncode == 1 and done.stdout == ""
+    done = run("water", "-", "-f", "csv", input="300\n250\n")
+    assert done.returncode == 1 and done.stdout.splitlines()[1:] == [row for row in run(
+        "water", "300", "-f", "csv").stdout.splitlines()[1:]]
+    assert 'Water at "250" Kelvin' in done.stderr
     for args in (["--input", str(tmp_path / "missing.txt")], ["--input", str(listed), "300"]):
         done = run("water", *args)
         assert done.returncode == 2 and done.stdout == ""
@@ -276,3 +283,32 @@ def test_progress_on_a_terminal_only():
     done = subprocess.run([PROGRAM, *long_table], stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=60)
     assert done.returncode == 0 and done.stderr == b""
+
+
+def test_standard_input_is_a_stream(tmp_path):
+    # Each line's rows come out before the next line is written, one row for each fluid.
+    program = subprocess.Popen([PROGRAM, "water,air", "-", "-f", "csv"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True, bufsize=1)
+    # A row that never comes fails the test instead of holding it.
+    watchdog = threading.Timer(30, program.kill)
+    watchdog.start()
+    try:
+        for n, given in enumerate(("300", "310")):
+            program.stdin.write(given + "\n")
+            program.stdin.flush()
+            # The header waits for the first line, so that an empty input writes nothing.
+            assert n or program.stdout.readline().startswith("fluid,")
+            rows = [program.stdout.readline().split(",")[:2] for _ in range(2)]
+            assert rows == [["Water", given], ["Air", given]]
+        program.stdin.close()
+        assert program.stdout.read() == "" and program.wait(10) == 0
+    finally:
+        watchdog.cancel()
+        program.kill()
+    # From a file the rows are fluid by fluid, as for a list; from standard input line by line.
+    listed = run("water,air", "300", "310", "-f", "csv").stdout.splitlines()
+    points = tmp_path / "points.txt"
+    points.write_text("300\n310\n")
+    assert run("water,air", "--input", str(points), "-f", "csv").stdout.splitlines() == listed
+    assert run("water,air", "-", "-f", "csv", input="300\n310\n").stdout.splitlines() == [
+        listed[0], listed[1], listed[3], listed[2], listed[4]]
