@@ -285,6 +285,55 @@ def test_progress_on_a_terminal_only():
     assert done.returncode == 0 and done.stderr == b""
 
 
+def read_terminal(master, until=None, seconds=20, look_for=()):
+    """The last 4 KB that a pseudo-terminal shows until it closes, or until `until` has shown,
+    and which of `look_for` showed anywhere on it before."""
+    import select
+
+    tail, found = b"", set()
+    while select.select([master], [], [], seconds)[0]:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        window = tail[-64:] + chunk
+        found |= {pattern for pattern in look_for if pattern in window}
+        tail = (tail + chunk)[-4096:]
+        if until and until in window:
+            break
+    return tail, found
+
+
+def test_progress_never_mixes_with_the_table_and_is_cleared_on_an_interrupt():
+    import pty
+    import signal
+
+    long_table = ["air", "--from", "200.5", "--to", "499.5", "--points", "1050000", "-f", "csv"]
+    # The table on the same terminal: no progress runs into its rows.
+    master, slave = pty.openpty()
+    program = subprocess.Popen([PROGRAM, *long_table[:-2], "--points", "1000001", "-f", "csv"],
+                               stdout=slave, stderr=slave)
+    os.close(slave)
+    _, found = read_terminal(master, look_for=(b" rows", b"\x1b[K"))
+    assert program.wait(timeout=60) == 0
+    assert not found
+    os.close(master)
+    # Interrupted while it shows progress: the line is cleared, and the signal ends it.
+    for ended_by in (signal.SIGINT, signal.SIGTERM):
+        master, slave = pty.openpty()
+        program = subprocess.Popen([PROGRAM, *long_table, "--points", "9000000"],
+                                   stdout=subprocess.DEVNULL, stderr=slave)
+        os.close(slave)
+        seen, _ = read_terminal(master, until=b" rows")
+        program.send_signal(ended_by)
+        seen += read_terminal(master)[0]
+        assert program.wait(timeout=60) == -ended_by
+        assert b" of 9000000 rows" in seen and seen.endswith(b"\r\x1b[K"), seen[-80:]
+        os.close(master)
+
+
 def test_standard_input_is_a_stream(tmp_path):
     # Each line's rows come out before the next line is written, one row for each fluid.
     program = subprocess.Popen([PROGRAM, "water,air", "-", "-f", "csv"], stdin=subprocess.PIPE,
