@@ -147,9 +147,10 @@ Output:
 
   JSON (an array) and NDJSON (an object a line) have the keys fluid (string),
   T (the temperature as given, string), unit (the unit it is given in,
-  string), T_K (T in K, or in the unit --output-units gives T) and the
-  properties' keys: strings holding the window's texts, numbers under
-  --exact, null for a point left empty by --out-of-range empty.
+  string), T_K (T in K) and the properties' keys: strings holding the window's
+  texts, numbers under --exact, null for a point left empty by --out-of-range
+  empty. Under --output-units other than SI the keys stay, and each object
+  has "units", the unit of T_K and of each property under its key.
   --decimal-comma writes CSV with ';' between fields and ',' as the decimal
   sign, as spreadsheets in comma-decimal locales read it.
 

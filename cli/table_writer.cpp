@@ -145,6 +145,19 @@ void TableWriter::put(
         line_ += "\"" + std::string(kColumnKeys[c]) + "\":" + json(text(c));
       }
     }
+    // In units other than SI each object says them, under the keys of SI's: T_K is then T in
+    // the unit that units.T_K names.
+    if (layout_.units.converts()) {
+      line_ += ",\"units\":{";
+      const char* between = "";
+      for (std::size_t c : layout_.columns) {
+        if (c < 2) continue;
+        line_ +=
+            between + jsonString(kColumnKeys[c]) + ":" + jsonString(layout_.units.unitText(c - 2));
+        between = ",";
+      }
+      line_ += '}';
+    }
     line_ += '}';
     if (layout_.format == Format::Ndjson) line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));

@@ -25,6 +25,17 @@ def test_exact_json_values_are_numbers():
         assert all(isinstance(row[p], (int, float)) for p in model.ORDER), row
     shown = json.loads(run("air", "300", "-f", "json").stdout)[0]
     assert all(isinstance(shown[p], str) for p in model.ORDER)
+    assert "units" not in shown  # SI files keep the keys they always had, and nothing more
+
+
+@pytest.mark.parametrize("form", ["json", "ndjson"])
+def test_json_says_its_units_when_they_are_not_si(form):
+    text = run("water", "300", "-f", form, "--output-units", "us,mu=cP", "--columns",
+               "T,T_K,rho,mu,Pr").stdout
+    row = json.loads(text)[0] if form == "json" else json.loads(text.splitlines()[0])
+    assert list(row) == ["T", "unit", "T_K", "rho", "mu", "Pr", "units"]
+    assert row["units"] == {"T_K": "degF", "rho": "lb/ft^3", "mu": "cP", "Pr": "1"}
+    assert row["T_K"] == "80.33" and row["unit"] == "Kelvin"
 
 
 @pytest.mark.parametrize("fluid, first, last", [
