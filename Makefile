@@ -60,9 +60,11 @@ bench: build
 	bench/run.sh build
 
 # Built by hand as the Debian package is built: without the tests, with dpkg-buildflags'
-# hardening (fortify, the stack protector, relocations read-only and bound at load).
+# hardening (fortify, the stack protector, relocations read-only and bound at load). It
+# installs what building needs, the packages' build dependencies, not the test stack.
 BUILDFLAG = $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
-install: setup
+install:
+	@scripts/setup.sh --package
 	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=None -DCALVORO_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS="$(call BUILDFLAG,CPPFLAGS) $(call BUILDFLAG,CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(call BUILDFLAG,LDFLAGS)" \

@@ -3,6 +3,7 @@
 # calvoro-table run from the unpacked package, and the Python module imported from its own.
 # Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 deb=$(realpath "$1")
 pydeb=$(realpath "$2")
 work=$(mktemp -d)
@@ -22,7 +23,8 @@ for file in usr/bin/calvoro usr/bin/calvoro-table usr/share/man/man1/calvoro.1.g
   usr/share/man/man1/calvoro-table.1.gz usr/share/doc/calvoro/copyright \
   usr/share/applications/org.calvoro.Calvoro.desktop \
   usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml \
-  usr/share/icons/hicolor/scalable/apps/calvoro.svg; do
+  usr/share/icons/hicolor/scalable/apps/calvoro.svg usr/share/doc/calvoro/accuracy.md \
+  usr/share/doc/calvoro/accuracy.png; do
   [ -e "$root/$file" ] || fail "missing /$file"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -42,13 +44,18 @@ grep -q '^Water,300,26.85,996.0883367,0.832834,' <<<"$out" || fail "calvoro-tabl
 
 desktop-file-validate "$root/usr/share/applications/org.calvoro.Calvoro.desktop" ||
   fail "desktop entry"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml" \
-  >"$work/appstream" 2>&1 || fail "metainfo: $(cat "$work/appstream")"
+appstreamcli validate --pedantic --no-net \
+  "$root/usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml" >"$work/appstream" 2>&1 ||
+  fail "metainfo: $(cat "$work/appstream")"
+# Nothing in it points to an address that cannot be reached.
+grep -q 'https\?://' "$root/usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml" &&
+  fail "the metainfo names an address: $(grep -o 'https\?://[^<]*' "$root/usr/share/metainfo/org.calvoro.Calvoro.metainfo.xml")"
 # What a software centre lists: the catalog that AppStream composes from the package's files
 # holds the component with its icon at 64 and 128 pixels.
 appstreamcli compose --no-net --origin=calvoro --result-root="$work/catalog" "$root" \
   >"$work/compose" 2>&1 || fail "appstreamcli compose: $(cat "$work/compose")"
 catalog=$(zcat "$work/catalog/usr/share/swcatalog/xml/calvoro.xml.gz" 2>/dev/null)
+grep -qi 'error' "$work/compose" && fail "appstreamcli compose reported: $(cat "$work/compose")"
 for want in '<id>org.calvoro.Calvoro</id>' '<icon type="cached" width="64" height="64">' \
   '<icon type="cached" width="128" height="128">'; do
   grep -qF "$want" <<<"$catalog" || fail "the composed catalog lacks $want: $(cat "$work/compose")"
@@ -76,6 +83,18 @@ done
   "$work/py/usr/bin/calvoro-plot" water mu -o "$work/plot.png") || fail "calvoro-plot exits $?"
 [ "$(head -c 4 "$work/plot.png" | tail -c 3)" = PNG ] || fail "calvoro-plot wrote no PNG"
 lintian --display-info --fail-on error,warning,info "$pydeb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+
+grep -q '\bpython3-calvoro\b' <<<"$(dpkg-deb -f "$deb" Suggests)" ||
+  fail "calvoro does not suggest python3-calvoro"
+
+# The autopkgtest, as its runner would run it on the installed packages: here on the unpacked
+# ones, from a folder of its own, with its own HOME.
+mkdir "$work/autopkgtest" "$work/home"
+(cd "$work/autopkgtest" && HOME="$work/home" AUTOPKGTEST_TMP="$work/autopkgtest" \
+  PATH="$root/usr/bin:$work/py/usr/bin:/usr/bin:/bin" \
+  PYTHONPATH="$work/py/usr/lib/python3/dist-packages" \
+  sh "$here/../debian/tests/installed-programs") >"$work/autopkgtest.log" 2>&1 ||
+  fail "debian/tests/installed-programs: $(cat "$work/autopkgtest.log")"
 
 [ "$failed" -eq 0 ] && echo "package: 2 passed, 0 failed"
 exit "$failed"
