@@ -68,21 +68,22 @@ TEST_P(UnitConversion, GivesTheKelvinTemperature) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, UnitConversion,
-    ::testing::Values(UnitCase{"Celsius", "25", "Celsius", 0x1.2a26666666666p+8},
-                      // 5/9 formed at run time: exactly the double of 25 Celsius.
-                      UnitCase{"Fahrenheit", "77", "Fahrenheit", 0x1.2a26666666666p+8},
-                      UnitCase{"FahrenheitMinus40", "-40", "Fahrenheit", 0x1.d24ccccccccccp+7},
-                      // v * q - 32 * q + 273.15 would give another last bit here.
-                      UnitCase{"FahrenheitSubtractsFirst", "525.37", "Fahrenheit",
-                               0x1.119f49f49f49fp+9},
-                      // 0.555555556, not 5/9: a little above 13.888...
-                      UnitCase{"Rankine", "25", "Rankine", 0x1.bc71c72268e09p+3},
-                      UnitCase{"RankineJustAbove200", "360", "Rankine", 0x1.900000055e63bp+7},
-                      UnitCase{"Kelvin", "25", "Kelvin", 25},
-                      UnitCase{"EmptyUnitIsKelvin", "25", "", 25},
-                      UnitCase{"LowerCaseUnitIsKelvin", "25", "celsius", 25},
-                      UnitCase{"UnitWithBlankIsKelvin", "25", "Celsius ", 25},
-                      UnitCase{"NegativeKelvin", "-300", "Celsius", -300 + 273.15}),
+    ::testing::Values(
+        UnitCase{"Celsius", "25", "Celsius", 0x1.2a26666666666p+8},
+        // 5/9 formed at run time: exactly the double of 25 Celsius.
+        UnitCase{"Fahrenheit", "77", "Fahrenheit", 0x1.2a26666666666p+8},
+        UnitCase{"FahrenheitMinus40", "-40", "Fahrenheit", 0x1.d24ccccccccccp+7},
+        // v * q - 32 * q + 273.15 would give another last bit here.
+        UnitCase{"FahrenheitSubtractsFirst", "525.37", "Fahrenheit", 0x1.119f49f49f49fp+9},
+        // 0.555555556, not 5/9: a little above 13.888...
+        UnitCase{"Rankine", "25", "Rankine", 0x1.bc71c72268e09p+3},
+        UnitCase{"RankineJustAbove200", "360", "Rankine", 0x1.900000055e63bp+7},
+        UnitCase{"Kelvin", "25", "Kelvin", 25}, UnitCase{"EmptyUnitIsKelvin", "25", "", 25},
+        UnitCase{"LowerCaseUnitIsKelvin", "25", "celsius", 25},
+        UnitCase{"UnitWithBlankIsKelvin", "25", "Celsius ", 25},
+        // The letter alone is the table program's name, not the window's text.
+        UnitCase{"LetterRIsKelvin", "25", "R", 25}, UnitCase{"LetterCIsKelvin", "25", "C", 25},
+        UnitCase{"NegativeKelvin", "-300", "Celsius", -300 + 273.15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RangeCase {

@@ -242,7 +242,9 @@ class Form1Test : public QObject {
     auto* credits = control<QLabel>("Text2");
     QVERIFY(!credits->isEnabled());
     QCOMPARE(credits->focusPolicy(), Qt::NoFocus);
-    QVERIFY(credits->text().contains(QStringLiteral("Calvoro")));
+    // The program's own wording, pinned whole: a slip of one character shows.
+    QCOMPARE(credits->text(), QStringLiteral("Calvoro\nThermophysical properties of\nnine working "
+                                             "fluids in SI units,\nfrom closed-form correlations"));
     QCOMPARE(credits->frameShape(), QFrame::NoFrame);
     QCOMPARE(credits->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(credits->autoFillBackground());

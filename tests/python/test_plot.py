@@ -186,3 +186,27 @@ def test_range_points_are_the_table_programs(table_program, range_args):
     rows = table_program("air", *range_args, "--out-of-range", "empty", "-f", "csv",
                          "--no-header", "--columns", "T").split()
     assert [float(text) for text in rows] == drawn
+
+
+def test_the_command_draws_every_point_of_its_range():
+    from calvoro import _plot_command, _plotting
+
+    args = _plot_command.parser().parse_args(
+        ["air", "rho", "--from", "250", "--to", "450", "--step", "50", "-o", "x.png"])
+    [(fluid, x, values, inside)] = _plotting.lines(["air"], _plot_command.range_points(args))
+    assert list(x) == [250, 300, 350, 400, 450]
+
+
+def test_an_extension_in_capitals_is_its_format(tmp_path):
+    done = run("water", "mu", "-o", "plot.PNG", cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert (tmp_path / "plot.PNG").read_bytes()[1:4] == b"PNG"
+
+
+def test_up_to_three_panels_stand_in_one_column():
+    axes = calvoro.plot("air", ["rho", "mu", "k"])
+    assert len(axes) == 3 and len(axes[0].figure.axes) == 3
+    lefts = {round(ax.get_position().x0, 6) for ax in axes}
+    assert len(lefts) == 1
+    assert len({round(ax.get_position().x0, 6) for ax in calvoro.plot("air", ["rho", "mu", "k",
+                                                                          "cp"])}) == 2

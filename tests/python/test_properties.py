@@ -343,3 +343,16 @@ def test_the_type_stub_names_what_the_module_has():
     functions = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
     assert functions == {name for name in dir(_core) if callable(getattr(_core, name))
                          and not inspect.isclass(getattr(_core, name))}
+
+
+def test_refused_points_keep_their_temperature_text():
+    # As the scalar path and the table do: T is known at a refused point, the properties not.
+    texts = calvoro.properties("water", [250.0, 300.0], out_of_range="nan").texts()
+    assert list(texts["T"]) == ["250", "300"]
+    assert list(texts["rho"]) == ["", "996.0883367"]
+
+
+def test_table_takes_all_in_any_case():
+    pytest.importorskip("pandas")
+    frame = calvoro.table("All", [300.0])
+    assert list(frame.iloc[:, 0]) == [f.name for f in calvoro.fluids()]

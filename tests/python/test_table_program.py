@@ -2,8 +2,8 @@
 against the independent model, and writes that fail."""
 
 import json
-import re
 import os
+import re
 import subprocess
 import threading
 
@@ -372,3 +372,45 @@ def test_standard_input_is_a_stream(tmp_path):
     assert run("water,air", "--input", str(points), "-f", "csv").stdout.splitlines() == listed
     assert run("water,air", "-", "-f", "csv", input="300\n310\n").stdout.splitlines() == [
         listed[0], listed[1], listed[3], listed[2], listed[4]]
+
+
+def test_what_a_script_relies_on():
+    # A point given in another unit and left empty still has its kelvin value.
+    rows = run("water", "-10", "20", "-u", "c", "--out-of-range", "empty", "-f", "csv").stdout
+    assert rows.splitlines()[1] == "Water,-10,263.15,,,,,,,,"
+    rows = run("water", "14", "-u", "f", "--out-of-range", "empty", "-f", "csv", "--exact").stdout
+    assert float(rows.splitlines()[1].split(",")[2]) == (14 - 32) * (5 / 9) + 273.15
+    # JSON without a header is still JSON.
+    assert len(json.loads(run("air", "300", "310", "-f", "json", "--no-header").stdout)) == 2
+    # Names are compared in any case, and a list's parts without their blanks.
+    assert run("air", "300", "--output-units", "US").returncode == 0
+    assert run("air", "300", "-f", "csv", "--columns", "T, rho").stdout.splitlines()[0] == \
+        "T given,rho (kg/m^3)"
+
+
+def test_empty_inputs_are_usage_errors(tmp_path):
+    # A pipeline whose producer failed must not pass for an empty table.
+    empty = tmp_path / "empty.txt"
+    empty.write_text("# nothing but a comment\n\n")
+    for args, given in ((["--input", str(empty)], None), (["-"], ""), (["--input", "-"], "\n")):
+        done = run("water", *args, input=given)
+        assert done.returncode == 2 and done.stdout == "", args
+        assert "holds no temperature" in done.stderr
+
+
+@pytest.mark.parametrize("args", [
+    ["water", "250", "300", "--out-of-range", "empty"],
+    ["water", "300", "--columns", "T,rho,fluid"],
+    ["all", "--from", "250", "--to", "450", "--step", "100", "--out-of-range", "empty"],
+])
+def test_text_rows_end_without_blanks(args):
+    lines = run(*args).stdout.splitlines()
+    assert len(lines) > 1 and all(line == line.rstrip() for line in lines), lines
+
+
+def test_list_keeps_each_interval_under_its_heading():
+    lines = run("--list").stdout.split("\n\n")[0].splitlines()
+    column = lines[0].index("interval")
+    for line in lines[1:]:
+        assert line[column - 2:column] == "  " and re.fullmatch(r"[\d.]+ < T < [\d.]+",
+                                                                  line[column:]), line
