@@ -113,7 +113,8 @@ def typing(text):
 
 def step(what, actions, phrases, timeout=15.0):
     """Does the actions, each a key name for xdotool or a function, then waits until Orca has
-    said each phrase, in order, and has fallen quiet."""
+    said each phrase, in order, and has fallen quiet. A step that moves the focus says each
+    phrase once: nothing of the box it reaches is spoken twice."""
     global heard, steps
     heard = len(transcript)
     steps += 1
@@ -136,6 +137,10 @@ def step(what, actions, phrases, timeout=15.0):
         said = later
     if not in_order(said, phrases):
         failures.append(f"{what}: expected {phrases} in order, Orca said {said}")
+    elif any(key in ("Tab", "shift+Tab") for key in actions if isinstance(key, str)):
+        twice = [p for p in phrases if " | ".join(said).count(p) > 1]
+        if twice:
+            failures.append(f"{what}: Orca said {twice} more than once: {said}")
 
 
 UNITS = [
@@ -175,6 +180,8 @@ step("Up to Celsius", ["Up"], ["Celsius"])
 step("Tab twice to the fluid", ["Tab", "Tab"], ["Type of Fluid: editable combo box"])
 step("Down to Air", ["Down"], ["Air"])
 step("Down to Water", ["Down"], ["Water"])
+step("the list opens at Water", ["alt+Down"], ["List with 9 items", "Water"])
+step("Escape closes the list", ["Escape"], ["Type of Fluid: editable combo box", "Water"])
 
 # 3. 80 typed over the selected temperature, and Compute pressed with Enter.
 step("back to the temperature", ["shift+Tab"], ["Temperature: text", "25 selected"])
@@ -195,6 +202,11 @@ step("Compute", ["Tab", "Tab", "Return"],
      ["Calvoro", out_of_range("273.16", "393.16"), "OK push button"])
 step("OK closes the message, the window comes back", ["Return", activate_window],
      ["Calvoro frame", "Compute push button"])
+
+# Leaving a box changes nothing in it: no "Text unselected" all along.
+unselected = [line for line in transcript if "unselected" in line and "SPEECH OUTPUT" in line]
+if unselected:
+    failures.append(f"Orca said 'unselected' on leaving a box: {unselected[:3]}")
 
 for f in failures:
     print("FAIL:", f)

@@ -3,11 +3,11 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 
@@ -184,28 +184,59 @@ class LineEditText : public QAccessibleWidget,
   }
 };
 
-// Tab into a line edit selects its text, and the selection and caret events go out before Qt
-// reports the focus. Orca takes the first of them for the focus moving, has nothing to say of an
-// empty box, and then skips the focus event as news of the same object: Tab into an empty box
-// stays silent. An empty box has nothing to select, so it takes the focus as if by no key, and
-// the focus is the first news of it.
-class EmptyBoxFocus : public QObject {
+// Qt reports a line edit's selection before its focus, from inside the focus change: Tab into
+// a box with text selects it, and Orca says "25 selected", then the focus with "25 selected"
+// once more; Tab into an empty box stays silent, as Orca takes the caret's news for the focus
+// and then skips the focus as old news; leaving a box deselects it, and Orca says "Text
+// unselected" of a box it has left.
+// So the selection and caret news of a line edit go to the reader only once its focus has: of
+// the box that has the focus, after the focus event, as typing and moving in it make them.
+QObject* announcedFocus = nullptr;
+
+bool heldBack(const QAccessibleEvent* event) {
+  if (event->type() == QAccessible::Focus) {
+    announcedFocus = event->object();
+    return false;
+  }
+  if (event->type() != QAccessible::TextSelectionChanged &&
+      event->type() != QAccessible::TextCaretMoved) {
+    return false;
+  }
+  auto* edit = qobject_cast<QLineEdit*>(event->object());
+  if (edit == nullptr) return false;
+  // A combo box's edit field has the focus through its box, whose focus Qt reports.
+  QWidget* owner = edit;
+  if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget())) owner = combo;
+  return owner != QApplication::focusWidget() || owner != announcedFocus;
+}
+
+void sendInOrder(QAccessibleEvent* event) {
+  if (heldBack(event)) return;
+  // Qt's own delivery, to the platform's bridge, is what runs without a handler.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(sendInOrder);
+}
+
+// A combo box's list, opened, tells a reader how many items it has, and not which of them is
+// highlighted: Qt reports an item's focus when the highlight moves, not when the list opens on
+// it. So once the list has the focus, its current item's focus follows.
+class OpenListItem : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::FocusIn) return false;
-    const auto* focus = static_cast<QFocusEvent*>(event);
-    const Qt::FocusReason reason = focus->reason();
-    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
-         reason != Qt::ShortcutFocusReason) ||
-        !static_cast<QLineEdit*>(watched)->text().isEmpty()) {
-      return false;
-    }
-    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
-    QCoreApplication::sendEvent(watched, &plain);
-    return true;
+    auto* view = static_cast<QAbstractItemView*>(watched);
+    QTimer::singleShot(0, view, [view] {
+      const QModelIndex current = view->currentIndex();
+      if (!current.isValid() || !view->isVisible() || !view->hasFocus()) return;
+      QAccessibleEvent focus(view, QAccessible::Focus);
+      focus.setChild(current.row());
+      QAccessible::updateAccessibility(&focus);
+    });
+    return false;
   }
 };
 
@@ -230,8 +261,8 @@ QAccessibleInterface* calvoroInterface(const QString& className, QObject* object
 
 }  // namespace
 
-void announceEmptyOnFocus(QLineEdit* edit) {
-  edit->installEventFilter(new EmptyBoxFocus(edit));
+void announceOpenedItem(QComboBox* combo) {
+  combo->view()->installEventFilter(new OpenListItem(combo->view()));
 }
 
 void installAccessibility() {
@@ -239,6 +270,7 @@ void installAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(calvoroInterface);
+  QAccessible::installUpdateHandler(sendInOrder);
 }
 
 }  // namespace calvoro

@@ -221,8 +221,7 @@ Form1::Form1() : calc_(*this) {
     combo->setValidator(new LengthLimit(kLongestName, combo));
   }
   for (QLineEdit* box : results_) box->setValidator(new LengthLimit(kLongestTemperature, box));
-  announceEmptyOnFocus(Text1_);
-  for (QLineEdit* box : results_) announceEmptyOnFocus(box);
+  for (QComboBox* combo : {Combo1_, Combo2_}) announceOpenedItem(combo);
 
   auto* narrow = new NarrowButtonStyle;
   narrow->setParent(this);
