@@ -165,6 +165,11 @@ while not any("Screen reader on." in u for u in utterances()):
 # The window opens with the focus in the unit box.
 step("the window opens", [open_window], ["Temperature unit editable combo box", "Kelvin"])
 
+# Flat review reads what the boxes show: the temperature and its unit on the first line.
+step("flat review on", ["KP_Subtract"], ["Entering flat review"])
+step("the first line", ["KP_Up"], ["Temperature:", "25", "Kelvin"])
+step("flat review off", ["KP_Subtract"], ["Leaving flat review"])
+
 # 1. Every control in the keyboard order; the empty result boxes by caption and unit.
 step("Tab to the temperature", ["Tab"],
      ["Temperature: text", "25 selected", "in the unit chosen in the Temperature unit box"])

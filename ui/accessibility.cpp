@@ -29,6 +29,16 @@ class NamedComboBox : public QAccessibleWidget {
     if (t == QAccessible::Value) return combo()->currentText();
     return QAccessibleWidget::text(t);
   }
+  // Its text is its edit field's, so that a reader that reviews the screen reads the current
+  // text where the box stands, not the box's name.
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface && combo()->lineEdit()) {
+      if (QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(combo()->lineEdit())) {
+        return edit->textInterface();
+      }
+    }
+    return QAccessibleWidget::interface_cast(t);
+  }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.expandable = true;
