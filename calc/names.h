@@ -1,7 +1,8 @@
 #pragma once
 
 // The names by which calvoro-table and the Python module are told a fluid or a unit: a short
-// one that a person types without quotes, or the window's own text, each in any letter case.
+// one that a person types without quotes, or the window's own text, each in any letter case;
+// and how the front ends' messages and help texts show what was typed and what they list.
 
 #include <cstddef>
 #include <optional>
