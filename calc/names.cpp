@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/fluids.h"
+#include "calc/temperature_text.h"
 #include "calc/units.h"
 
 namespace calvoro {
@@ -127,15 +128,19 @@ std::optional<std::string_view> closestFluidName(std::string_view name) {
 }
 
 std::optional<std::string_view> findUnit(std::string_view name) {
+  // Each unit's letter and name, and the spellings of UDUNITS-2 and of the degree sign that
+  // --output-units takes, so that one spelling is taken for a unit everywhere.
   struct UnitName {
-    std::string_view letter;
+    std::string_view spelling;
     std::string_view text;
   };
-  constexpr UnitName kUnitNames[] = {
-      {"c", kCelsius}, {"f", kFahrenheit}, {"k", kKelvin}, {"r", kRankine}};
-  const std::string wanted = lowerCase(name);
+  constexpr UnitName kUnitNames[] = {{"c", kCelsius},    {"degc", kCelsius},    {"°c", kCelsius},
+                                     {"f", kFahrenheit}, {"degf", kFahrenheit}, {"°f", kFahrenheit},
+                                     {"k", kKelvin},     {"r", kRankine},       {"degr", kRankine},
+                                     {"°r", kRankine}};
+  const std::string wanted = lowerCase(trimBlanks(name));
   for (const UnitName& u : kUnitNames) {
-    if (wanted == u.letter || wanted == lowerCase(u.text)) return u.text;
+    if (wanted == u.spelling || wanted == lowerCase(u.text)) return u.text;
   }
   return std::nullopt;
 }

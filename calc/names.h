@@ -39,7 +39,8 @@ const FluidEntry* findFluid(std::string_view name);
 // The short name closest to a name that matched none, when one is within two typing slips.
 std::optional<std::string_view> closestFluidName(std::string_view name);
 
-// The window's unit text named by its letter (c, f, k, r) or its full name, in any letter case.
+// The window's unit text named by its letter (c, f, k, r), its full name, or as --output-units
+// writes it (degC, °C, degF, °F, degR, °R), in any letter case and without blanks around it.
 std::optional<std::string_view> findUnit(std::string_view name);
 
 }  // namespace calvoro

@@ -585,7 +585,8 @@ void defineOptions(CLI::App& app, Request& r, std::string& format, std::string& 
   app.add_option("temperatures", r.temperatures, "Temperatures in the unit of --unit; - reads them")
       ->type_name("");
   app.add_option("-u,--unit", r.unit,
-                 "celsius (c), fahrenheit (f), kelvin (k, the\ndefault) or rankine (r)")
+                 "celsius (c), fahrenheit (f), kelvin (k, the\ndefault) or rankine (r); degC "
+                 "and °C too")
       ->type_name("UNIT");
   app.add_option("--from", r.from, "First temperature of a range")->type_name("T");
   app.add_option("--to", r.to, "Last temperature of a range")->type_name("T");
@@ -670,8 +671,10 @@ std::variant<Plan, Failure> plan(const Request& r) {
   p.fluids = std::get<std::vector<const FluidEntry*>>(std::move(fluids));
   const std::optional<std::string_view> unit = findUnit(r.unit);
   if (!unit) {
-    return Failure{kUsage, "unknown unit " + inQuotes(r.unit) +
-                               ". Valid: celsius (c), fahrenheit (f), kelvin (k), rankine (r)."};
+    return Failure{kUsage,
+                   "unknown unit " + inQuotes(r.unit) +
+                       ". Valid: celsius (c, degC, °C), fahrenheit (f, degF, °F), kelvin (k), "
+                       "rankine (r, degR, °R)."};
   }
   p.unitText = *unit;
   p.unit = unitOf(*unit);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "calc/temperature_text.h"
 #include "present/decimal.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
@@ -38,7 +39,8 @@ std::string csvField(std::string_view text, char separator) {
 
 }  // namespace
 
-TableWriter::TableWriter(std::ostream& out, TableLayout layout) : out_(out), layout_(layout) {
+TableWriter::TableWriter(std::ostream& out, TableLayout layout)
+    : out_(out), layout_(layout), givenT_(layout_.units.writesTIn(layout_.unit)) {
   std::array<std::string_view, kQuantities> units;
   for (std::size_t i = 0; i < kQuantities; ++i) units[i] = layout_.units.unitText(i);
   headings_ = tableHeadings(units);
@@ -100,7 +102,8 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
                       const std::array<double, kQuantities>& values) {
   // A converted value is formatted again, from its own double.
   const auto written = [&](std::size_t i) {
-    const double v = layout_.units.convert(i, values[i]);
+    const double v =
+        i == 0 && givenT_ ? *readTemperature(given) : layout_.units.convert(i, values[i]);
     return layout_.exact ? shortestText(v) : simplify(scratch_, v);
   };
   std::array<std::optional<std::string_view>, kProperties.size()> properties;
@@ -112,7 +115,7 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
 }
 
 void TableWriter::emptyRow(std::string_view fluid, std::string_view given, double kelvin) {
-  const double T = layout_.units.convert(0, kelvin);
+  const double T = givenT_ ? *readTemperature(given) : layout_.units.convert(0, kelvin);
   put(fluid, given, layout_.exact ? shortestText(T) : simplify(scratch_, T), {});
 }
 

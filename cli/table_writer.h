@@ -23,7 +23,7 @@ struct TableLayout {
   // The shortest decimal that reads back to each double, instead of the window's texts.
   bool exact = false;
   std::string_view unit;  // the window's unit text, for the header
-  OutputUnits units;      // of T in kelvin and the eight properties; SI by default
+  OutputUnits units;      // of T in kelvin and the properties; SI by default
   // The columns, in order, by their index among the table's: fluid, T given, T in kelvin,
   // then the properties.
   std::vector<std::size_t> columns = defaultColumns();
@@ -59,6 +59,7 @@ class TableWriter {
   std::string line_;
   bool firstCell_ = true;
   bool firstRow_ = true;
+  bool givenT_;        // T is written as given: its unit is the one the points are given in
   CalcState scratch_;  // the formatter's working texts
   std::array<std::string, kProperties.size()> written_;
 };

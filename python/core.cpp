@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -69,8 +70,9 @@ std::string_view unitNamed(py::handle name) {
     if (const auto unit = findUnit(name.cast<std::string>())) return *unit;
   }
   throw py::value_error("unknown unit " + py::repr(name).cast<std::string>() +
-                        ". Valid: 'K', 'C', 'F', 'R', or 'kelvin', 'celsius', 'fahrenheit', "
-                        "'rankine', in any letter case.");
+                        ". Valid: 'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', "
+                        "'rankine', or 'degC', '°C', 'degF', '°F', 'degR', '°R', in any letter "
+                        "case.");
 }
 
 // Whether points outside the interval raise, or give NaN.
@@ -224,6 +226,8 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
   result.fluid = &fluid;
   result.units = outputUnits(units);
   const Refusal refusal = nanMode ? Refusal::NaN : Refusal::Stop;
+  // T in the unit the temperatures are given in is the temperature as given, exactly.
+  const bool givenT = result.units.writesTIn(unitText);
 
   std::optional<double> scalar = pythonNumber(temperature);
   if (!scalar && (PyBool_Check(temperature.ptr()) || py::isinstance<py::str>(temperature) ||
@@ -252,6 +256,7 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
     for (std::size_t i = 0; i < kQuantities; ++i) {
       result.point[i] = result.units.convert(i, result.point[i]);
     }
+    if (givenT) result.point[0] = *scalar;
     return result;
   }
 
@@ -273,6 +278,7 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
     done = evaluateMany(fluid, unit, v.data(), n, quantityColumns(out), refusal);
     if (done == n) {
       for (std::size_t i = 0; i < kQuantities; ++i) result.units.convert(i, out[i], n);
+      if (givenT) std::copy(v.data(), v.data() + n, out[0]);
     }
   }
   // Refused: the block, written up to that point, is dropped with the result.

@@ -299,6 +299,10 @@ bool OutputUnits::converts() const {
   return std::any_of(converters_.begin(), converters_.end(), [](const auto& c) { return c; });
 }
 
+bool OutputUnits::writesTIn(std::string_view unitText) const {
+  return findUnit(texts_[0]) == unitText;
+}
+
 double OutputUnits::convert(std::size_t i, double si) const {
   return converters_[i] ? udunits().convertDouble(converters_[i]->converter, si) : si;
 }

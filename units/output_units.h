@@ -35,6 +35,10 @@ class OutputUnits {
 
   // Whether any quantity is converted from SI.
   bool converts() const;
+  // Whether T is written in the unit of the window's unit text, K included: then T is the
+  // temperature as given, not its kelvin value converted back, which rounds twice (68 °F
+  // would come back as 67.99999999999994).
+  bool writesTIn(std::string_view unitText) const;
   // Quantity i's unit, as the user gave it, or its SI unit.
   std::string_view unitText(std::size_t i) const { return texts_[i]; }
   // Quantity i of one point, from its SI value.

@@ -209,3 +209,47 @@ def test_a_control_character_in_a_unit_never_reaches_standard_output(where):
               "        raise SystemExit('accepted ' + repr(r))\n")
     done = subprocess.run([sys.executable, "-c", script, *requests], capture_output=True)
     assert done.returncode == 0 and done.stdout == b"", done.stderr
+
+
+SPELLINGS = [
+    ("C", "Celsius"), ("celsius", "Celsius"), ("degC", "Celsius"), ("°C", "Celsius"),
+    ("DEGC", "Celsius"), ("F", "Fahrenheit"), ("degF", "Fahrenheit"), ("°F", "Fahrenheit"),
+    ("K", "Kelvin"), ("kelvin", "Kelvin"), ("R", "Rankine"), ("degR", "Rankine"),
+    ("°R", "Rankine"), ("rankine", "Rankine"),
+]
+# 80 in each unit, in kelvin: the window's conversions, written out.
+KELVIN_OF_80 = {"Celsius": 80 + 273.15, "Fahrenheit": (80 - 32) * (5 / 9) + 273.15,
+                "Kelvin": 80.0, "Rankine": 80 * 0.555555556}
+
+
+@pytest.mark.parametrize("spelling, unit", SPELLINGS, ids=[s for s, _ in SPELLINGS])
+def test_one_spelling_of_a_unit_is_taken_everywhere(table_program, spelling, unit):
+    fluid = "air" if unit in ("Kelvin", "Rankine") else "water"
+    given = 300.0 if unit == "Kelvin" else 540.0 if unit == "Rankine" else 80.0
+    expected = given if unit == "Kelvin" else given * 0.555555556 if unit == "Rankine" \
+        else KELVIN_OF_80[unit]
+    assert calvoro.properties(fluid, given, spelling).T == expected
+    pandas = pytest.importorskip("pandas")
+    assert calvoro.table(fluid, [given], spelling)["T (K)"].tolist() == [expected]
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    ax = calvoro.plot(fluid, "rho", [given], spelling)
+    assert ax.get_xlabel() == f"Temperature ({calvoro._core.unit_symbol(unit)})"
+    matplotlib.pyplot.close(ax.figure)
+    row = table_program(fluid, repr(given), "-u", spelling, "-f", "csv", "--exact").splitlines()[1]
+    assert float(row.split(",")[2]) == expected
+
+
+def test_t_in_the_unit_it_was_given_in_is_the_given_value(table_program):
+    # Converted back from kelvin, 68 °F would be 67.99999999999994.
+    given = [68.0, 70.5, 100.1]
+    assert calvoro.properties("water", given, "F", units="us").T.tolist() == given
+    assert calvoro.properties("water", 68.0, "degF", units="us").T == 68.0
+    assert list(calvoro.properties("water", given, "F", units="us").texts()["T"]) == [
+        "68", "70.5", "100.1"]
+    out = table_program("water", "68", "70.5", "100.1", "-u", "f", "--output-units", "us",
+                        "-f", "csv", "--exact", "--columns", "T,T_K").splitlines()
+    assert out[1:] == ["68,68", "70.5,70.5", "100.1,100.1"]
+    # In another unit T is the kelvin value converted, as before.
+    p = calvoro.properties("water", 68.0, "F", units="us,T=degC")
+    assert abs(p.T - 20) < 1e-12
