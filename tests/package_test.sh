@@ -65,12 +65,15 @@ lintian --display-info --fail-on error,warning,info "$deb" >"$work/lintian" 2>&1
 # The module: Depends computed from its metadata, pandas only recommended, and the same doubles
 # as the table program from the unpacked files, for Debian's interpreter.
 depends=$(dpkg-deb -f "$pydeb" Depends)
-for package in python3-numpy python3-matplotlib python3 libstdc++6 libudunits2-0; do
+for package in python3-numpy python3 libstdc++6 libudunits2-0; do
   grep -q "\b$package\b" <<<"$depends" || fail "python3-calvoro Depends lacks $package: $depends"
 done
-grep -q "\bpython3-pandas\b" <<<"$(dpkg-deb -f "$pydeb" Recommends)" ||
-  fail "python3-calvoro does not recommend python3-pandas"
-grep -q pandas <<<"$depends" && fail "python3-calvoro depends on pandas: $depends"
+# import calvoro needs NumPy alone; the plots and the tables are recommended.
+for package in python3-matplotlib python3-pandas; do
+  grep -q "\b$package\b" <<<"$(dpkg-deb -f "$pydeb" Recommends)" ||
+    fail "python3-calvoro does not recommend $package"
+  grep -q "\b$package\b" <<<"$depends" && fail "python3-calvoro depends on $package: $depends"
+done
 dpkg-deb -x "$pydeb" "$work/py"
 got=$(cd "$work" && PYTHONPATH="$work/py/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
   'import calvoro; print(calvoro.__version__, calvoro.properties("water", 300.0).rho)') ||

@@ -51,8 +51,8 @@ Examples:
   {PROGRAM} water,air Pr --from 250 --to 450 --step 5 -o pr.svg
 
 Exit status: {Exit.PLOTTED:d} the plot was written; {Exit.REFUSED:d} no point lies inside a \
-fluid's interval (nothing is written); {Exit.USAGE:d} a usage error; {Exit.WRITE_FAILED:d} the \
-file could not be written."""
+fluid's interval (nothing is written); {Exit.USAGE:d} a usage error, or matplotlib is not \
+installed; {Exit.WRITE_FAILED:d} the file could not be written."""
 
 
 class UsageError(Exception):
@@ -148,8 +148,13 @@ def run(argv) -> int:
 
     # A bare Figure draws with Agg, PDF or SVG by the format, whatever backend the
     # environment names, and needs no display.
-    import matplotlib
-    from matplotlib.figure import Figure
+    try:
+        import matplotlib
+        from matplotlib.figure import Figure
+    except ImportError:
+        print(f"{PROGRAM}: matplotlib is not installed, and the plots need it "
+              "(on Debian: apt install python3-matplotlib)", file=sys.stderr)
+        return Exit.USAGE
 
     matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text, to search and to edit
     axes = _plotting.new_axes(len(names), Figure)

@@ -210,3 +210,21 @@ def test_up_to_three_panels_stand_in_one_column():
     assert len(lefts) == 1
     assert len({round(ax.get_position().x0, 6) for ax in calvoro.plot("air", ["rho", "mu", "k",
                                                                           "cp"])}) == 2
+
+
+def test_without_matplotlib_the_module_works_and_the_plots_say_what_is_missing(tmp_path):
+    # matplotlib and pandas are recommended, not required: with both unimportable, import
+    # calvoro computes, and the plot command names the package it needs.
+    for missing in ("matplotlib", "pandas"):
+        (tmp_path / missing).mkdir()
+        (tmp_path / missing / "__init__.py").write_text(f"raise ImportError('no {missing}')\n")
+    env = dict(os.environ, PYTHONPATH=f"{tmp_path}:{os.environ.get('PYTHONPATH', '')}")
+    done = subprocess.run(["/usr/bin/python3", "-c",
+                           "import calvoro; print(calvoro.properties('water', 300.0).rho)"],
+                          capture_output=True, text=True, env=env)
+    assert done.stdout == "996.0883367447552\n", done.stderr
+    done = subprocess.run([str(PLOT), "water", "mu", "-o", str(tmp_path / "x.png")],
+                          capture_output=True, text=True, env=env)
+    assert done.returncode == 2 and not (tmp_path / "x.png").exists()
+    assert done.stderr == ("calvoro-plot: matplotlib is not installed, and the plots need it "
+                           "(on Debian: apt install python3-matplotlib)\n")
