@@ -17,7 +17,7 @@ from typing import TYPE_CHECKING, NamedTuple
 
 import numpy as np
 
-from . import _core
+from . import _core, _plotting
 from ._core import Properties, properties
 from ._plotting import plot
 
@@ -63,14 +63,20 @@ def property_keys() -> list[str]:
 
 
 def table(
-    fluids: str | Iterable[str], temperatures, unit: str = "K", units=None
+    fluids: str | Iterable[str],
+    temperatures,
+    unit: str = "K",
+    units=None,
+    *,
+    out_of_range: str = "raise",
 ) -> pandas.DataFrame:
     """A table of the properties, as ``calvoro-table --format csv --exact`` writes it.
 
     Parameters
     ----------
     fluids : str or list of str
-        One fluid, a list of them, or "all" for every fluid; any name that properties() takes.
+        One fluid, several separated by commas or in a list, or "all" for every fluid; any
+        name that properties() takes.
     temperatures : float, sequence or numpy.ndarray
         The temperatures of every fluid's rows, in the unit `unit`; an array is read flat.
     unit : str
@@ -78,6 +84,10 @@ def table(
     units : None, str or dict
         The output units, as properties() takes them: "us", {"mu": "mPa*s"}; SI by default.
         The headings name them.
+    out_of_range : {"raise", "nan", "skip"}
+        What a temperature outside a fluid's interval does, as calvoro-table --out-of-range
+        refuse, empty and skip: raise ValueError, give a row of NaN properties (T kept), or
+        leave its row out.
 
     Returns
     -------
@@ -104,15 +114,14 @@ def table(
             "(on Debian: apt install python3-pandas)"
         ) from error
 
-    if isinstance(fluids, str):
-        names = [f.short_name for f in _FLUIDS] if fluids.lower() == "all" else [fluids]
-    else:
-        names = list(fluids)
+    if out_of_range not in ("raise", "nan", "skip"):
+        raise ValueError(f"out_of_range must be 'raise', 'nan' or 'skip', not {out_of_range!r}.")
+    names = _plotting.fluid_names(fluids)
     given = np.ravel(np.asarray(temperatures))
     # Every fluid is computed before the table is built, so a refusal leaves nothing behind.
-    results = [
-        (_core.fluid_name(name), properties(name, given, unit, units=units)) for name in names
-    ]
+    mode = "raise" if out_of_range == "raise" else "nan"
+    results = [(name, properties(name, given, unit, out_of_range=mode, units=units))
+               for name in names]
 
     # calvoro-table's default columns: the fluid, T as given, T, then the default properties.
     headings = _core.table_headings(unit, units)
@@ -129,4 +138,8 @@ def table(
         columns[heading] = np.concatenate(
             [getattr(p, attribute) for _, p in results] or [np.empty(0)]
         )
-    return pandas.DataFrame(columns)
+    frame = pandas.DataFrame(columns)
+    if out_of_range == "skip":
+        inside = np.concatenate([~np.isnan(p.rho) for _, p in results] or [np.empty(0, bool)])
+        frame = frame[inside].reset_index(drop=True)
+    return frame

@@ -356,3 +356,20 @@ def test_table_takes_all_in_any_case():
     pytest.importorskip("pandas")
     frame = calvoro.table("All", [300.0])
     assert list(frame.iloc[:, 0]) == [f.name for f in calvoro.fluids()]
+
+
+@pytest.mark.parametrize("out_of_range, flag", [("nan", "empty"), ("skip", "skip")])
+def test_table_leaves_points_outside_as_the_table_program_does(table_program, out_of_range,
+                                                                flag):
+    pandas = pytest.importorskip("pandas")
+    given = [250.0, 300.0, 350.0, 450.0]
+    frame = calvoro.table("water,air", given, out_of_range=out_of_range)
+    assert frame.equals(calvoro.table(["water", "air"], given, out_of_range=out_of_range))
+    csv = table_program("water,air", *map(repr, given), "--out-of-range", flag, "-f", "csv",
+                        "--exact")
+    expected = pandas.read_csv(io.StringIO(csv), float_precision="round_trip")
+    assert list(frame.iloc[:, 0]) == list(expected.iloc[:, 0])
+    np.testing.assert_array_equal(frame.to_numpy()[:, 1:].astype(float),
+                                  expected.to_numpy()[:, 1:].astype(float))
+    with pytest.raises(ValueError, match="out_of_range must be"):
+        calvoro.table("air", given, out_of_range="empty")
