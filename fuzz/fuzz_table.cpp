@@ -1,10 +1,12 @@
 // Fuzzes calvoro-table's entry point on argument lists, built from its own option names, fluid
 // and unit names, number texts and the odd byte, and writing to memory. Whatever the list:
-// the program ends with 0, 1, 2 or 3; a refusal writes nothing on standard output; and every
-// row of a plain CSV table holds the texts of a direct press of Compute on its temperature.
+// the program ends with 0, 1, 2 or 3; a refusal writes nothing on standard output but, when
+// the temperatures come from standard input, the rows before it; and every row of a plain CSV
+// table holds the texts of a direct press of Compute on its temperature.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -167,7 +169,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out, err;
   const int code = runTable(static_cast<int>(argv.size()), argv.data(), in, out, err);
   if (code < 0 || code > 3) std::abort();
-  if (code == kRefused && !out.str().empty()) std::abort();
+  // A refusal writes nothing, but from standard input, whose rows go out as their lines come:
+  // there the rows before the refused point stand.
+  const bool fromStandardInput =
+      std::find(args.begin(), args.end(), "-") != args.end() || has(args, "--input");
+  if (code == kRefused && !out.str().empty() && !fromStandardInput) std::abort();
   if (code != kSuccess) return 0;
 
   // A plain CSV table: each row is what the window shows for its temperature.
