@@ -663,6 +663,12 @@ std::variant<Request, Failure, ExitNow> parse(int argc, const char* const* argv,
   return r;
 }
 
+std::optional<Failure> tooManyRows(std::uint64_t rows) {
+  if (rows <= kMaxRows) return std::nullopt;
+  return usage("the table would have " + std::to_string(rows) + " rows, more than the " +
+               std::to_string(kMaxRows) + " it may have");
+}
+
 // The fluids, the points and the layout that a request names, or what is wrong with it.
 std::variant<Plan, Failure> plan(const Request& r) {
   Plan p;
@@ -686,10 +692,8 @@ std::variant<Plan, Failure> plan(const Request& r) {
   p.tables = std::move(chosen.tables);
   p.input = std::move(chosen.input);
   for (const Points& t : p.tables) p.rows += t.size();
-  if (p.rows > kMaxRows) {
-    return usage("the table would have " + std::to_string(p.rows) + " rows, more than the " +
-                 std::to_string(kMaxRows) + " it may have");
-  }
+  // Listed points and ranges are counted now, a file's lines once the check has read them.
+  if (auto f = tooManyRows(p.rows)) return *f;
   p.outOfRange = r.outOfRange;
 
   TableLayout& layout = p.layout;
@@ -713,10 +717,7 @@ std::variant<Plan, Failure> plan(const Request& r) {
   for (const FluidEntry* f : p.fluids)
     layout.fluidWidth = std::max(layout.fluidWidth, f->text.size());
   if (auto f = check(p)) return *f;
-  if (p.rows > kMaxRows) {
-    return usage("the table would have " + std::to_string(p.rows) + " rows, more than the " +
-                 std::to_string(kMaxRows) + " it may have");
-  }
+  if (auto f = tooManyRows(p.rows)) return *f;
   return p;
 }
 
