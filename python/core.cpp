@@ -92,20 +92,50 @@ bool nanOutside(py::handle choice) {
                         std::string(unitText) + where + ".");
 }
 
-// What properties() returns: the values of one point, or arrays of the temperature's shape:
-// T, then every property of the catalogue.
-struct Properties {
-  const FluidEntry* fluid = nullptr;
-  OutputUnits units;
-  bool scalar = true;
-  std::array<double, kQuantities> point{};
-  std::array<py::object, kQuantities> arrays;  // null for a scalar
-
-  py::object value(std::size_t i) const {
-    if (scalar) return py::float_(point[i]);
-    return arrays[i];
-  }
+// What properties() hands its values to, registered by calvoro._result when the package is
+// imported: the result type (a dict subclass), NumPy's masked array, and the path that computes
+// a masked array. Held for the interpreter's whole life, and so never destroyed after it.
+struct Registered {
+  py::object result, maskedArray, maskedProperties;
 };
+Registered& registered() {
+  static auto* types = new Registered;
+  return *types;
+}
+
+// The keys of the result, T first, interned once.
+const std::array<py::str, kQuantities>& quantityKeys() {
+  static const auto* keys = [] {
+    auto* k = new std::array<py::str, kQuantities>;
+    for (std::size_t i = 0; i < kQuantities; ++i) {
+      (*k)[i] = py::reinterpret_steal<py::str>(
+          PyUnicode_InternFromString(std::string(quantityName(i)).c_str()));
+    }
+    return k;
+  }();
+  return *keys;
+}
+
+// A new result holding `values` (floats or arrays, T first), with what its repr and units say.
+py::object newResult(const FluidEntry& fluid, std::string_view unitText, const OutputUnits& units,
+                     bool unitsGiven, const std::array<py::object, kQuantities>& values) {
+  if (!registered().result) throw std::runtime_error("calvoro._core is used without calvoro");
+  py::object result = registered().result();
+  for (std::size_t i = 0; i < kQuantities; ++i) {
+    if (PyDict_SetItem(result.ptr(), quantityKeys()[i].ptr(), values[i].ptr()) != 0) {
+      throw py::error_already_set();
+    }
+  }
+  py::object shown = py::none();
+  if (unitsGiven) {
+    py::tuple texts(kQuantities);
+    for (std::size_t i = 0; i < kQuantities; ++i)
+      texts[i] = py::str(std::string(units.unitText(i)));
+    shown = texts;
+  }
+  result.attr("_meta") = py::make_tuple(std::string(fluid.text), std::string(unitText), shown);
+  return result;
+}
 
 // The window's text of each value, "" where the fluid refused the point. T is written as the
 // table program writes its kelvin column.
@@ -113,30 +143,34 @@ std::string shownText(CalcState& scratch, double x, bool refused) {
   return refused ? std::string() : simplify(scratch, x);
 }
 
-py::dict texts(const Properties& p) {
+// The texts of a result's values, by the keys of the catalogue.
+py::dict texts(const py::dict& result) {
+  std::array<py::object, kQuantities> values;
+  for (std::size_t i = 0; i < kQuantities; ++i) values[i] = result[quantityKeys()[i]];
   py::dict all;
   CalcState scratch;
-  if (p.scalar) {
-    const bool refused = std::isnan(p.point[1]);
+  if (PyFloat_Check(values[0].ptr())) {
+    const bool refused = std::isnan(values[1].cast<double>());
     for (std::size_t i = 0; i < kQuantities; ++i) {
-      all[py::str(quantityName(i).data(), quantityName(i).size())] =
-          py::str(shownText(scratch, p.point[i], refused && i > 0));
+      all[quantityKeys()[i]] =
+          py::str(shownText(scratch, values[i].cast<double>(), refused && i > 0));
     }
     return all;
   }
-  const auto rho = py::array_t<double>::ensure(p.arrays[1]);
+  using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+  const auto rho = Doubles::ensure(values[1]);
   const std::size_t n = static_cast<std::size_t>(rho.size());
   for (std::size_t i = 0; i < kQuantities; ++i) {
-    const auto values = py::array_t<double>::ensure(p.arrays[i]);
+    const auto array = Doubles::ensure(values[i]);
     std::vector<std::string> shown(n);
     std::size_t width = 1;
     for (std::size_t j = 0; j < n; ++j) {
-      shown[j] = shownText(scratch, values.data()[j], i > 0 && std::isnan(rho.data()[j]));
+      shown[j] = shownText(scratch, array.data()[j], i > 0 && std::isnan(rho.data()[j]));
       width = std::max(width, shown[j].size());
     }
     // Fixed-width NumPy strings: every text is ASCII, so each character is one UCS-4 unit.
     py::array out(py::dtype("<U" + std::to_string(width)),
-                  std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
+                  std::vector<py::ssize_t>(array.shape(), array.shape() + array.ndim()));
     auto* cells = static_cast<char32_t*>(out.mutable_data());
     for (std::size_t j = 0; j < n; ++j) {
       char32_t* cell = cells + j * width;
@@ -144,7 +178,7 @@ py::dict texts(const Properties& p) {
       for (; c < shown[j].size(); ++c) cell[c] = static_cast<unsigned char>(shown[j][c]);
       for (; c < width; ++c) cell[c] = 0;
     }
-    all[py::str(quantityName(i).data(), quantityName(i).size())] = out;
+    all[quantityKeys()[i]] = out;
   }
   return all;
 }
@@ -215,19 +249,19 @@ OutputUnits outputUnits(py::handle units) {
   }
 }
 
-Properties properties(py::handle fluidName, py::handle temperature, py::handle unitName,
-                      py::handle outOfRange, py::handle units) {
+// The properties of `temperature`; where `skipped` (a bool array of its shape, or None) is
+// true, a point is neither computed nor refused, and every value there is NaN.
+py::object compute(py::handle fluidName, py::handle temperature, py::handle skipped,
+                   py::handle unitName, py::handle outOfRange, py::handle units) {
   const FluidEntry& fluid = fluidNamed(fluidName);
   const std::string_view unitText = unitNamed(unitName);
   const TemperatureUnit unit = unitOf(unitText);
   const bool nanMode = nanOutside(outOfRange);
-
-  Properties result;
-  result.fluid = &fluid;
-  result.units = outputUnits(units);
+  const OutputUnits outUnits = outputUnits(units);
   const Refusal refusal = nanMode ? Refusal::NaN : Refusal::Stop;
   // T in the unit the temperatures are given in is the temperature as given, exactly.
-  const bool givenT = result.units.writesTIn(unitText);
+  const bool givenT = outUnits.writesTIn(unitText);
+  std::array<py::object, kQuantities> values;
 
   std::optional<double> scalar = pythonNumber(temperature);
   if (!scalar && (PyBool_Check(temperature.ptr()) || py::isinstance<py::str>(temperature) ||
@@ -244,51 +278,93 @@ Properties properties(py::handle fluidName, py::handle temperature, py::handle u
       notNumbers(temperature, "an array of dtype " + py::str(given.dtype()).cast<std::string>());
     }
     v = Doubles::ensure(given);
-    if (v.ndim() == 0) scalar = v.data()[0];
+    if (v.ndim() == 0 && skipped.is_none()) scalar = v.data()[0];
   }
 
   if (scalar) {
+    std::array<double, kQuantities> point{};
     std::array<double*, kQuantities> cells{};
-    for (std::size_t i = 0; i < kQuantities; ++i) cells[i] = &result.point[i];
+    for (std::size_t i = 0; i < kQuantities; ++i) cells[i] = &point[i];
     if (evaluateMany(fluid, unit, &*scalar, 1, quantityColumns(cells), refusal) == 0) {
       refuse(fluid, unitText, *scalar, "");
     }
     for (std::size_t i = 0; i < kQuantities; ++i) {
-      result.point[i] = result.units.convert(i, result.point[i]);
+      values[i] = py::float_(outUnits.convert(i, point[i]));
     }
-    if (givenT) result.point[0] = *scalar;
-    return result;
+    if (givenT) values[0] = py::float_(*scalar);
+    return newResult(fluid, unitText, outUnits, !units.is_none(), values);
   }
 
+  const std::size_t n = static_cast<std::size_t>(v.size());
+  using Flags = py::array_t<bool, py::array::c_style | py::array::forcecast>;
+  std::optional<Flags> skip;
+  if (!skipped.is_none()) {
+    skip = Flags::ensure(skipped);
+    if (!*skip || static_cast<std::size_t>(skip->size()) != n) {
+      throw py::value_error("the mask must have the temperatures' shape");
+    }
+  }
   // The arrays of T and the properties are views of one block: a single allocation of fresh memory
   // costs the kernel far less than one each, which is a tenth of the whole call at a million
   // points.
-  const std::size_t n = static_cast<std::size_t>(v.size());
   std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kQuantities)};
   shape.insert(shape.end(), v.shape(), v.shape() + v.ndim());
   py::array_t<double> block(shape);
   std::array<double*, kQuantities> out{};
   for (std::size_t i = 0; i < kQuantities; ++i) {
     out[i] = block.mutable_data() + i * n;
-    result.arrays[i] = block[py::int_(i)];
+    values[i] = block[py::int_(i)];
   }
   std::size_t done = 0;
   {
     py::gil_scoped_release released;
-    done = evaluateMany(fluid, unit, v.data(), n, quantityColumns(out), refusal);
+    if (!skip) {
+      done = evaluateMany(fluid, unit, v.data(), n, quantityColumns(out), refusal);
+    } else {
+      // Each run of points that are not skipped in one call, as if it were the whole array.
+      const bool* hidden = skip->data();
+      done = n;
+      for (std::size_t first = 0; first < n;) {
+        if (hidden[first]) {
+          for (double* column : out) column[first] = std::numeric_limits<double>::quiet_NaN();
+          ++first;
+          continue;
+        }
+        std::size_t end = first;
+        while (end < n && !hidden[end]) ++end;
+        std::array<double*, kQuantities> run{};
+        for (std::size_t i = 0; i < kQuantities; ++i) run[i] = out[i] + first;
+        const std::size_t got =
+            evaluateMany(fluid, unit, v.data() + first, end - first, quantityColumns(run), refusal);
+        if (got < end - first) {
+          done = first + got;
+          break;
+        }
+        first = end;
+      }
+    }
     if (done == n) {
-      for (std::size_t i = 0; i < kQuantities; ++i) result.units.convert(i, out[i], n);
+      for (std::size_t i = 0; i < kQuantities; ++i) outUnits.convert(i, out[i], n);
       if (givenT) std::copy(v.data(), v.data() + n, out[0]);
     }
   }
   // Refused: the block, written up to that point, is dropped with the result.
   if (done < n) refuse(fluid, unitText, v.data()[done], indexText(v, done));
-  result.scalar = false;
-  return result;
+  return newResult(fluid, unitText, outUnits, !units.is_none(), values);
+}
+
+py::object properties(py::handle fluidName, py::handle temperature, py::handle unitName,
+                      py::handle outOfRange, py::handle units) {
+  const Registered& types = registered();
+  if (types.maskedArray && PyObject_IsInstance(temperature.ptr(), types.maskedArray.ptr()) == 1) {
+    return types.maskedProperties(fluidName, temperature, unitName, outOfRange, units);
+  }
+  return compute(fluidName, temperature, py::none(), unitName, outOfRange, units);
 }
 
 constexpr const char* kPropertiesDoc =
-    R"doc(properties(fluid, temperature, unit="K", *, out_of_range="raise", units=None)
+    R"doc(properties(fluid, temperature, unit='K', *, out_of_range='raise', units=None)
+--
 
 The properties of a fluid at one temperature or an array of them, exactly the doubles
 that the Calvoro window computes when that temperature is typed into it.
@@ -325,6 +401,7 @@ TypeError
 
 Examples
 --------
+>>> import calvoro, numpy
 >>> calvoro.properties("water", 300.0).rho
 996.0883367447552
 >>> calvoro.properties("air", numpy.linspace(250, 450, 5)).Pr
@@ -333,6 +410,15 @@ array([0.72550889, 0.71431688, 0.70708245, 0.70300547, 0.70157202])
 array([0.00386587, 0.0017297 , 0.00060445])
 >>> calvoro.properties("water", [250, 300], out_of_range="nan").rho
 array([         nan, 996.08833674])
+>>> p = calvoro.properties("water", numpy.ma.masked_greater([300, 350, 450], 400))
+>>> p.rho
+masked_array(data=[996.0883367447552, 973.2145107088213, --],
+             mask=[False, False,  True],
+       fill_value=1e+20)
+>>> dict(p)["cp"][:2]
+masked_array(data=[4071.65994993411, 4068.517476191744],
+             mask=[False, False],
+       fill_value=1e+20)
 )doc";
 
 }  // namespace
@@ -400,46 +486,21 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The Calvoro core: the window's compute steps over NumPy arrays.";
   m.attr("__version__") = kVersion;
 
-  py::class_<Properties> props(m, "Properties",
-                               "T and the properties, for one point or an array of them.");
-  props.def_property_readonly(
-      "T", [](const Properties& p) { return p.value(0); }, "Temperature in kelvin.");
-  for (std::size_t i = 0; i < kProperties.size(); ++i) {
-    const PropertyRow& row = kProperties[i];
-    const std::string doc = std::string(row.name) + ", " + std::string(row.unit) + ".";
-    props.def_property_readonly(
-        std::string(row.key).c_str(), [i](const Properties& p) { return p.value(1 + i); },
-        doc.c_str());
-  }
-  props.def_property_readonly(
-      "fluid", [](const Properties& p) { return std::string(p.fluid->text); },
-      "The fluid's name as the window lists it.");
-  props.def_property_readonly(
-      "units",
-      [](const Properties& p) {
-        py::dict units;
-        for (std::size_t i = 0; i < kQuantities; ++i) {
-          units[py::str(std::string(quantityName(i)))] = std::string(p.units.unitText(i));
-        }
-        return units;
+  m.def(
+      "_register",
+      [](py::object result, py::object maskedArray, py::object maskedProperties) {
+        registered() = {std::move(result), std::move(maskedArray), std::move(maskedProperties)};
       },
-      "The unit of T and of each property, as given in units=, or SI.");
-  props.def("texts", &texts,
-            "The window's texts of T and the properties: a dict of strings for one point, "
-            "of string arrays for an array; \"\" where the fluid refused the point.");
-  props.def("__repr__", [](const Properties& p) {
-    const auto shown = [&p](std::size_t i) {
-      return p.scalar ? shortestText(p.point[i]) : py::repr(p.arrays[i]).cast<std::string>();
-    };
-    std::string text = "Properties(fluid=" + quoted(p.fluid->text) + ", T=" + shown(0);
-    for (std::size_t i = 1; i < kQuantities; ++i) {
-      text += ", " + std::string(quantityName(i)) + "=" + shown(i);
-    }
-    return text + ")";
-  });
+      "Called once by calvoro._result: the result type, NumPy's masked array type, and what "
+      "computes a masked array.");
+  m.def("_texts", &texts, py::arg("result"),
+        "The window's texts of a result's values; \"\" where the fluid refused the point.");
+  m.def("_properties_masked", &compute, py::arg("fluid"), py::arg("temperature"),
+        py::arg("skipped"), py::arg("unit"), py::arg("out_of_range"), py::arg("units"),
+        "properties() of the points that `skipped` does not hide; NaN at those it does.");
 
   {
-    // The docstring's first line is the signature, with the arguments' Python types.
+    // The docstring's first line is the signature, which inspect.signature reads.
     py::options options;
     options.disable_function_signatures();
     m.def("properties", &properties, py::arg("fluid"), py::arg("temperature"),
@@ -472,12 +533,11 @@ PYBIND11_MODULE(_core, m) {
         for (const PropertyRow& row : kProperties) {
           rows.append(py::make_tuple(std::string(row.key), std::string(row.unit),
                                      std::string(row.name), std::string(row.symbol),
-                                     std::string(row.typesetUnit), row.box.has_value(),
-                                     row.defaultColumn));
+                                     row.box.has_value(), row.defaultColumn));
         }
         return rows;
       },
-      "(key, unit, name, symbol, typeset unit, in the window, a default column) of each "
+      "(key, unit, name, symbol, in the window, a default column) of each "
       "property, in the catalogue's order.");
   m.def("range_points", &rangePoints, py::arg("start"), py::arg("stop"),
         py::arg("step") = py::none(), py::arg("points") = py::none(),

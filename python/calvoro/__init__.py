@@ -13,16 +13,19 @@ and that ``calvoro-table --exact`` prints.
 from __future__ import annotations
 
 from collections.abc import Iterable
-from typing import TYPE_CHECKING, NamedTuple
+from typing import TYPE_CHECKING, Literal, NamedTuple
 
 import numpy as np
 
-from . import _core, _plotting
-from ._core import Properties, properties
+from . import _core, _plotting, _result
+from ._core import properties
+from ._result import Properties
 from ._plotting import plot
 
 if TYPE_CHECKING:
     import pandas
+
+    from ._core import _Array, _Real, _Units
 
 __all__ = ["Fluid", "Properties", "fluids", "plot", "properties", "property_keys", "table"]
 __version__ = _core.__version__
@@ -64,11 +67,11 @@ def property_keys() -> list[str]:
 
 def table(
     fluids: str | Iterable[str],
-    temperatures,
+    temperatures: _Real | _Array,
     unit: str = "K",
-    units=None,
+    units: _Units = None,
     *,
-    out_of_range: str = "raise",
+    out_of_range: Literal["raise", "nan", "skip"] = "raise",
 ) -> pandas.DataFrame:
     """A table of the properties, as ``calvoro-table --format csv --exact`` writes it.
 
@@ -128,7 +131,7 @@ def table(
     shown = [("T", headings[2])] + [
         (row[0], heading)
         for row, heading in zip(_core.property_table(), headings[3:])
-        if row[6]
+        if row[5]
     ]
     columns = {
         headings[0]: np.repeat([name for name, _ in results], given.size),

@@ -1,59 +1,85 @@
 # The binding's names and types, for editors and type checkers.
-from typing import Literal, overload
+from collections.abc import Mapping, Sequence
+from typing import Any, Literal, overload
 
 import numpy as np
 import numpy.typing as npt
 
+from ._result import Properties, _Float, _Masked
+
 __version__: str
 
-_Float = npt.NDArray[np.float64]
-_Texts = npt.NDArray[np.str_]
-_Real = float | int | np.integer | np.floating
+# A temperature: a real number, or an array of them of any shape. A bool, a complex number or
+# a string is refused at run time, and so is not a temperature here either.
+_Real = float | np.integer[Any] | np.floating[Any]
+_Array = (
+    npt.NDArray[np.integer[Any] | np.floating[Any]]
+    | Sequence[float]
+    | Sequence[Sequence[float]]
+    | Sequence[Sequence[Sequence[float]]]
+)
+_Units = str | Mapping[str, str] | None
+_OutOfRange = Literal["raise", "nan"]
 
-class Properties:
-    """T and the properties, for one point or an array of them."""
+# bool is an int to a type checker; this overload gives a bool temperature a result without
+# attributes, as properties() refuses it with TypeError.
+class _BoolIsNotATemperature: ...
 
-    @property
-    def T(self) -> float | _Float: ...
-    @property
-    def rho(self) -> float | _Float: ...
-    @property
-    def mu(self) -> float | _Float: ...
-    @property
-    def nu(self) -> float | _Float: ...
-    @property
-    def cp(self) -> float | _Float: ...
-    @property
-    def k(self) -> float | _Float: ...
-    @property
-    def Pr(self) -> float | _Float: ...
-    @property
-    def alpha(self) -> float | _Float: ...
-    @property
-    def beta(self) -> float | _Float: ...
-    @property
-    def fluid(self) -> str: ...
-    @property
-    def units(self) -> dict[str, str]: ...
-    def texts(self) -> dict[str, str] | dict[str, _Texts]: ...
-
+@overload
 def properties(
     fluid: str,
-    temperature: _Real | npt.ArrayLike,
+    temperature: bool | np.bool_,
     unit: str = "K",
     *,
-    out_of_range: Literal["raise", "nan"] = "raise",
-    units: str | dict[str, str] | None = None,
-) -> Properties: ...
+    out_of_range: _OutOfRange = "raise",
+    units: _Units = None,
+) -> _BoolIsNotATemperature: ...
+@overload
+def properties(
+    fluid: str,
+    temperature: _Real,
+    unit: str = "K",
+    *,
+    out_of_range: _OutOfRange = "raise",
+    units: _Units = None,
+) -> Properties[float]: ...
+@overload
+def properties(
+    fluid: str,
+    temperature: np.ma.MaskedArray[Any, Any],
+    unit: str = "K",
+    *,
+    out_of_range: _OutOfRange = "raise",
+    units: _Units = None,
+) -> Properties[_Masked]: ...
+@overload
+def properties(
+    fluid: str,
+    temperature: _Array,
+    unit: str = "K",
+    *,
+    out_of_range: _OutOfRange = "raise",
+    units: _Units = None,
+) -> Properties[_Float]: ...
 def fluid_table() -> list[tuple[str, str, float, float, bool]]: ...
 def fluid_name(fluid: str) -> str: ...
 def unit_name(unit: str) -> str: ...
-def property_table() -> list[tuple[str, str, str, str, str, bool, bool]]: ...
+def property_table() -> list[tuple[str, str, str, str, bool, bool]]: ...
 def range_points(
     start: str, stop: str, step: str | None = None, points: int | None = None
 ) -> list[float]: ...
-def table_headings(unit: str, units: str | dict[str, str] | None = None) -> list[str]: ...
-def output_units(units: str | dict[str, str] | None) -> list[tuple[str, str, bool]]: ...
+def table_headings(unit: str, units: _Units = None) -> list[str]: ...
+def output_units(units: _Units) -> list[tuple[str, str, bool]]: ...
 def from_kelvin(T: float, unit: str) -> float: ...
 def unit_symbol(unit: str) -> str: ...
 def _identity(x: float) -> float: ...
+def _register(result: type, masked_array: type, masked_properties: Any) -> None: ...
+def _texts(result: Mapping[str, Any]) -> dict[str, Any]: ...
+def _properties_masked(
+    fluid: str,
+    temperature: Any,
+    skipped: Any,
+    unit: str,
+    out_of_range: str,
+    units: _Units,
+) -> Properties[_Float]: ...

@@ -3,21 +3,44 @@
 from __future__ import annotations
 
 import math
-from collections.abc import Sequence
+import re
+from collections.abc import Callable, Iterable, Sequence
+from typing import TYPE_CHECKING, Any, overload
 
 import numpy as np
+import numpy.typing as npt
 
 from . import _core
+
+if TYPE_CHECKING:
+    from matplotlib.axes import Axes
+
+    from ._core import _Array, _Real, _Units
+    from ._result import Properties, _Float
 
 DEFAULT_POINTS = 200
 # The default points start and end this fraction of the interval inside its ends.
 _INSIDE = 1e-6
 
-# key: (key, unit, name, symbol, typeset unit, in the window, a default column)
+# key: (key, unit, name, symbol, in the window, a default column)
 _PROPERTIES = {row[0]: row for row in _core.property_table()}
 
+# How a unit in UDUNITS-2's plain spelling is typeset: a power as a superscript (m^2, m2, s-1),
+# a product with a centred dot, a temperature's degrees as °. Every label takes its unit
+# through it, the SI units as any other.
+_SUPERSCRIPTS = str.maketrans("0123456789-", "⁰¹²³⁴⁵⁶⁷⁸⁹⁻")
+_POWER = re.compile(r"\^(-?\d+)|(?<=[A-Za-z])(-?\d+)")
+_DEGREES = re.compile(r"\bdeg([CFR])\b")
 
-def fluid_names(fluids: str | Sequence[str]) -> list[str]:
+
+def typeset_unit(text: str) -> str:
+    """ "Btu/(h*ft*degF)" as a label writes it: "Btu/(h·ft·°F)"."""
+    text = _DEGREES.sub(r"°\1", text)
+    text = _POWER.sub(lambda power: (power[1] or power[2]).translate(_SUPERSCRIPTS), text)
+    return text.replace("*", "·")
+
+
+def fluid_names(fluids: str | Iterable[str]) -> list[str]:
     """The window's names of `fluids`: one name, several separated by commas, a list, or "all".
     Raises ValueError for an unknown one."""
     if isinstance(fluids, str):
@@ -43,20 +66,20 @@ def property_names(properties: str | Sequence[str]) -> list[str]:
     return names
 
 
-def axis_label(name: str, units=None) -> str:
+def axis_label(name: str, units: _Units = None) -> str:
     """What the y axis of a property says: "Dynamic viscosity μ (kg/(m·s))", or with the unit
     of `units` as given."""
-    _, _, title, symbol, unit, *_ = _PROPERTIES[name]
-    given = {q: (text, converted) for q, text, converted in _core.output_units(units)}[name]
-    return f"{title} {symbol} ({given[0] if given[1] else unit})"
+    _, _, title, symbol, *_ = _PROPERTIES[name]
+    given = {q: text for q, text, _ in _core.output_units(units)}[name]
+    return f"{title} {symbol} ({typeset_unit(given)})"
 
 
-def temperature_label(unit: str, units=None) -> str:
+def temperature_label(unit: str, units: _Units = None) -> str:
     text, converted = _core.output_units(units)[0][1:]
-    return f"Temperature ({text if converted else _core.unit_symbol(unit)})"
+    return f"Temperature ({typeset_unit(text) if converted else _core.unit_symbol(unit)})"
 
 
-def default_points(fluid: str, unit: str) -> np.ndarray:
+def default_points(fluid: str, unit: str) -> npt.NDArray[np.float64]:
     """200 points across the fluid's open interval in `unit`, from just inside one end to just
     inside the other."""
     low, high = next((row[2], row[3]) for row in _core.fluid_table() if row[0] == fluid)
@@ -65,13 +88,23 @@ def default_points(fluid: str, unit: str) -> np.ndarray:
     return np.linspace(ends[0], ends[1], DEFAULT_POINTS)
 
 
-def lines(fluids, temperatures=None, unit="K", units=None):
+# What lines() gives for each fluid: its name, the x values drawn, its properties and where
+# they are inside its interval.
+Line = tuple[str, "_Float", "Properties[_Float]", "npt.NDArray[np.bool_]"]
+
+
+def lines(
+    fluids: str | Iterable[str],
+    temperatures: _Real | _Array | None = None,
+    unit: str = "K",
+    units: _Units = None,
+) -> list[Line]:
     """For each fluid its name, the temperatures it accepts (in `unit`, or in the T of `units`)
     and their properties; raises ValueError with the window's message for a fluid that
     accepts none."""
     _core.unit_name(unit)  # an unknown unit is refused before anything is computed
     converted_T = _core.output_units(units)[0][2]
-    drawn = []
+    drawn: list[Line] = []
     for fluid in fluid_names(fluids):
         given = default_points(fluid, unit) if temperatures is None else temperatures
         given = np.ravel(np.asarray(given))
@@ -90,7 +123,10 @@ def lines(fluids, temperatures=None, unit="K", units=None):
     return drawn
 
 
-def draw(axes, drawn, names, unit, log_y, units=None):
+def draw(
+    axes: Sequence[Axes], drawn: list[Line], names: list[str], unit: str, log_y: bool,
+    units: _Units = None,
+) -> None:
     for ax, name in zip(axes, names):
         for fluid, T, values, inside in drawn:
             ax.plot(T, getattr(values, name)[inside], label=fluid)
@@ -114,7 +150,42 @@ def grid_shape(n: int) -> tuple[int, int]:
     return math.ceil(n / 2), 2
 
 
-def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=False, units=None):
+@overload
+def plot(
+    fluids: str | Iterable[str],
+    properties: str,
+    temperatures: _Real | _Array | None = None,
+    unit: str = "K",
+    *,
+    ax: Axes | Sequence[Axes] | npt.NDArray[Any] | None = None,
+    log_y: bool = False,
+    units: _Units = None,
+) -> Any: ...
+@overload
+def plot(
+    fluids: str | Iterable[str],
+    properties: list[str] | tuple[str, ...],
+    temperatures: _Real | _Array | None = None,
+    unit: str = "K",
+    *,
+    ax: Axes | Sequence[Axes] | npt.NDArray[Any] | None = None,
+    log_y: bool = False,
+    units: _Units = None,
+) -> list[Axes]: ...
+
+
+# One key in a string gives its Axes, and keys separated by commas a list of them: which one,
+# only the text says, and so a type checker sees Any for a string.
+def plot(
+    fluids: str | Iterable[str],
+    properties: str | list[str] | tuple[str, ...],
+    temperatures: _Real | _Array | None = None,
+    unit: str = "K",
+    *,
+    ax: Axes | Sequence[Axes] | npt.NDArray[Any] | None = None,
+    log_y: bool = False,
+    units: _Units = None,
+) -> Any:
     """Draws properties of fluids against temperature with matplotlib, one line per fluid.
 
     Parameters
@@ -169,14 +240,15 @@ def plot(fluids, properties, temperatures=None, unit="K", *, ax=None, log_y=Fals
             ) from error
         axes = new_axes(len(names), plt.figure)
     else:
-        axes = list(ax) if isinstance(ax, (list, tuple, np.ndarray)) else [ax]
+        # An array of Axes, as plt.subplots(2, 2) gives it, is taken row by row.
+        axes = list(np.ravel(ax)) if isinstance(ax, (list, tuple, np.ndarray)) else [ax]
         if len(axes) != len(names):
             raise ValueError(f"ax holds {len(axes)} Axes for {len(names)} properties")
     draw(axes, drawn, names, unit, log_y, units)
     return axes[0] if len(names) == 1 and not isinstance(properties, (list, tuple)) else axes
 
 
-def new_axes(n, new_figure):
+def new_axes(n: int, new_figure: Callable[..., Any]) -> list[Axes]:
     """n panels in a new figure from new_figure(figsize=...): pyplot's, or a bare Figure."""
     import matplotlib
 

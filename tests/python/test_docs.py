@@ -22,9 +22,9 @@ def test_the_readmes_fluids_are_the_catalogues():
 
 
 def test_the_readmes_properties_are_the_catalogues():
-    from calvoro import _core
+    from calvoro import _core, _plotting
 
-    expected = [[row[2], row[0], row[4]] for row in _core.property_table()]
+    expected = [[row[2], row[0], _plotting.typeset_unit(row[1])] for row in _core.property_table()]
     assert table_rows("## Properties") == expected
     assert [row[0] for row in _core.property_table()] == calvoro.property_keys()
     assert re.search(r"`calvoro\.property_keys\(\)`", README.read_text(encoding="utf-8"))

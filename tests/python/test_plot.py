@@ -51,17 +51,24 @@ def test_default_points_span_each_fluids_own_interval():
 
 
 @pytest.mark.parametrize(
-    "properties, unit, x_label, y_labels",
+    "properties, unit, units, x_label, y_labels",
     [
-        ("mu", "C", "Temperature (°C)", ["Dynamic viscosity μ (kg/(m·s))"]),
-        ("Pr", "kelvin", "Temperature (K)", ["Prandtl number Pr (1)"]),
-        (["cp"], "f", "Temperature (°F)", ["Specific heat cₚ (J/(kg·K))"]),
-        ("rho,beta", "R", "Temperature (°R)", ["Density ρ (kg/m³)", "Thermal expansion coefficient β (1/K)"]),
-        ("rho,mu,nu,cp,k,Pr,alpha,beta", "K", "Temperature (K)", None),
+        ("mu", "C", None, "Temperature (°C)", ["Dynamic viscosity μ (kg/(m·s))"]),
+        ("Pr", "kelvin", None, "Temperature (K)", ["Prandtl number Pr (1)"]),
+        (["cp"], "f", None, "Temperature (°F)", ["Specific heat cₚ (J/(kg·K))"]),
+        ("rho,beta", "R", None, "Temperature (°R)", ["Density ρ (kg/m³)", "Thermal expansion coefficient β (1/K)"]),
+        ("rho,mu,nu,cp,k,Pr,alpha,beta", "K", None, "Temperature (K)", None),
+        ("rho,cp,k,beta", "F", "us", "Temperature (°F)",
+         ["Density ρ (lb/ft³)", "Specific heat cₚ (Btu/(lb·°F))",
+          "Thermal conductivity k (Btu/(h·ft·°F))", "Thermal expansion coefficient β (1/°F)"]),
+        ("mu,nu", "C", "engineering", "Temperature (°C)",
+         ["Dynamic viscosity μ (mPa·s)", "Kinematic viscosity ν (mm²/s)"]),
+        ("alpha", "K", {"alpha": "cm2/s", "T": "degR"}, "Temperature (°R)",
+         ["Thermal diffusivity α (cm²/s)"]),
     ],
 )
-def test_labels_and_panels(properties, unit, x_label, y_labels):
-    result = calvoro.plot("glycol30", properties, unit=unit)
+def test_labels_and_panels(properties, unit, units, x_label, y_labels):
+    result = calvoro.plot("glycol30", properties, unit=unit, units=units)
     axes = result if isinstance(result, list) else [result]
     assert isinstance(result, list) == (not isinstance(properties, str) or "," in properties)
     names = properties if isinstance(properties, list) else properties.split(",")
@@ -71,7 +78,8 @@ def test_labels_and_panels(properties, unit, x_label, y_labels):
         assert [ax.get_ylabel() for ax in axes] == y_labels
     for ax, name in zip(axes, names):
         x, y = ax.get_lines()[0].get_data()
-        assert y.tobytes() == getattr(calvoro.properties("glycol30", x, unit), name).tobytes()
+        if units is None:
+            assert y.tobytes() == getattr(calvoro.properties("glycol30", x, unit), name).tobytes()
 
 
 def test_draws_into_the_callers_axes():
@@ -79,6 +87,12 @@ def test_draws_into_the_callers_axes():
     axes = calvoro.plot("helium", ["k", "alpha"], [250, 300, 350], ax=[left, right], log_y=True)
     assert axes == [left, right] and left.get_yscale() == "log"
     assert len(plt.get_fignums()) == 1
+
+    figure, grid = plt.subplots(2, 2)
+    axes = calvoro.plot("air", ["rho", "mu", "k", "Pr"], ax=grid)
+    assert axes == list(grid.flat) and grid[1, 0].get_ylabel().startswith("Thermal conductivity")
+    with pytest.raises(ValueError, match="ax holds 4 Axes for 3 properties"):
+        calvoro.plot("air", "rho,mu,k", ax=grid)
 
 
 @pytest.mark.parametrize(

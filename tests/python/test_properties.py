@@ -315,32 +315,57 @@ def test_table_without_pandas(monkeypatch):
 
 
 def test_documented_examples_hold():
+    # Each example imports what it uses, as a reader pasting it would.
     finder, runner = doctest.DocTestFinder(), doctest.DocTestRunner()
-    for documented in (calvoro, calvoro.properties):
-        for test in finder.find(documented, "calvoro", globs={"calvoro": calvoro, "numpy": np}):
+    for documented in (calvoro, calvoro.properties, calvoro.Properties, calvoro.table,
+                       calvoro.plot):
+        for test in finder.find(documented, "calvoro", globs={}):
             runner.run(test)
-    assert runner.failures == 0 and runner.tries >= 7
+    assert runner.failures == 0 and runner.tries >= 11
 
 
-def test_the_type_stub_names_what_the_module_has():
-    # The stub is written by hand: it must name T and every property of the catalogue, in
-    # order, and every function of the binding.
+@pytest.mark.parametrize(
+    "function, parameters",
+    [
+        (calvoro.properties, "fluid, temperature, unit='K', *, out_of_range='raise', units=None"),
+        (calvoro.fluids, ""),
+        (calvoro.table, "fluids, temperatures, unit='K', units=None, *, out_of_range='raise'"),
+        (calvoro.plot, "fluids, properties, temperatures=None, unit='K', *, ax=None, "
+                       "log_y=False, units=None"),
+    ],
+)
+def test_signatures_are_there_for_notebooks(function, parameters):
+    import inspect
+
+    shown = inspect.signature(function).replace(return_annotation=inspect.Signature.empty)
+    bare = shown.replace(parameters=[p.replace(annotation=inspect.Parameter.empty)
+                                     for p in shown.parameters.values()])
+    assert str(bare) == f"({parameters})"
+
+
+def test_the_type_stubs_name_what_the_module_has():
+    # The stubs are written by hand: they must name T and every property of the catalogue, in
+    # order, every property of a result, and every function of the binding.
     import ast
     import inspect
 
-    from calvoro import _core
+    from calvoro import _core, _result
 
-    stub = ast.parse(pathlib.Path(_core.__file__).with_name("_core.pyi").read_text())
-    classes = {node.name: node for node in stub.body if isinstance(node, ast.ClassDef)}
-    attributes = [node.name for node in classes["Properties"].body
+    def stub(module):
+        name = module.__name__.rpartition(".")[2] + ".pyi"
+        return ast.parse(pathlib.Path(module.__file__).with_name(name).read_text())
+
+    result = next(node for node in stub(_result).body
+                  if isinstance(node, ast.ClassDef) and node.name == "Properties")
+    attributes = [node.name for node in result.body
                   if isinstance(node, ast.FunctionDef) and any(
                       isinstance(d, ast.Name) and d.id == "property" for d in node.decorator_list)]
     keys = ["T", *calvoro.property_keys()]
     assert attributes[:len(keys)] == keys
-    assert set(attributes) == {name for name in dir(_core.Properties) if not name.startswith("_")
-                               and isinstance(inspect.getattr_static(_core.Properties, name),
+    assert set(attributes) == {name for name in dir(calvoro.Properties) if not name.startswith("_")
+                               and isinstance(inspect.getattr_static(calvoro.Properties, name),
                                               property)}
-    functions = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
+    functions = {node.name for node in stub(_core).body if isinstance(node, ast.FunctionDef)}
     assert functions == {name for name in dir(_core) if callable(getattr(_core, name))
                          and not inspect.isclass(getattr(_core, name))}
 

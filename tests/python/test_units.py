@@ -173,7 +173,7 @@ def test_plot_axes_name_the_units():
     matplotlib.use("Agg")
     axes = calvoro.plot("air", ["mu", "k"], [300, 350], units={"mu": "cP", "T": "degC"})
     assert [ax.get_ylabel() for ax in axes] == ["Dynamic viscosity μ (cP)", "Thermal conductivity k (W/(m·K))"]
-    assert axes[0].get_xlabel() == "Temperature (degC)"
+    assert axes[0].get_xlabel() == "Temperature (°C)"
     x, y = axes[0].get_lines()[0].get_data()
     p = calvoro.properties("air", [300, 350], units={"mu": "cP", "T": "degC"})
     assert x.tolist() == p.T.tolist() and y.tolist() == p.mu.tolist()

@@ -1,0 +1,118 @@
+"""What properties() returns: T and the properties of one fluid, as a read-only mapping."""
+
+from __future__ import annotations
+
+import operator
+from collections.abc import Iterator
+from typing import Any
+
+import numpy as np
+
+from . import _core
+
+# T, then every property of the catalogue: the result's keys and attributes, in this order.
+KEYS = ("T", *(row[0] for row in _core.property_table()))
+_SI_UNITS = tuple(text for _, text, _ in _core.output_units(None))
+
+
+def _read_only(self: Properties, *args: object, **kwargs: object) -> None:
+    raise TypeError("a Properties result is read-only: result.asdict() gives a dict to change")
+
+
+class Properties(dict):  # type: ignore[type-arg]
+    """T and the properties of a fluid, for one temperature or an array of them.
+
+    Each is an attribute (p.rho) and an item (p["rho"]): floats for one temperature, float64
+    arrays of the temperature's shape for an array, masked where a masked array was given.
+    Iterating gives (key, value) pairs in the window's order, T first, so dict(p), p.asdict()
+    and pandas.DataFrame(p) hold one column per quantity. A result pickles, and so travels
+    back from a process pool.
+    """
+
+    # (fluid's name, the given temperatures' unit, the output units or None for SI), set by
+    # the module that fills the values.
+    __slots__ = ("_meta",)
+    _meta: tuple[str, str, tuple[str, ...] | None]
+
+    @property
+    def fluid(self) -> str:
+        """The fluid's name as the window lists it."""
+        return self._meta[0]
+
+    @property
+    def unit(self) -> str:
+        """The unit the temperatures were given in, as the window names it: "Celsius"."""
+        return self._meta[1]
+
+    @property
+    def units(self) -> dict[str, str]:
+        """The unit of T and of each property, as given in units=, or SI."""
+        return dict(zip(KEYS, self._meta[2] or _SI_UNITS))
+
+    @property
+    def shape(self) -> tuple[int, ...]:
+        """The shape of the temperatures given: () for one."""
+        return np.shape(self["T"])
+
+    def __iter__(self) -> Iterator[tuple[str, Any]]:  # type: ignore[override]
+        return iter(dict.items(self))
+
+    def asdict(self) -> dict[str, Any]:
+        """A plain dict of the values, keyed T, rho, mu ... in the window's order."""
+        return dict.copy(self)
+
+    def texts(self) -> dict[str, Any]:
+        """The window's texts of T and the properties: a dict of strings for one point, of
+        string arrays for an array; "" where the fluid refused the point or a mask hid it."""
+        shown: dict[str, Any] = _core._texts(self)
+        mask = np.ma.getmask(self["T"])
+        if mask is not np.ma.nomask:
+            shown = {key: np.ma.MaskedArray(text, mask=mask) for key, text in shown.items()}
+        return shown
+
+    def __repr__(self) -> str:
+        symbol = _core.unit_symbol(self.unit)
+        units = self.units
+        if not self.shape and not np.ma.is_masked(self["T"]):
+            values = ", ".join(f"{key}={value!r} {units[key]}" for key, value in dict.items(self))
+            return f"<calvoro.Properties of {self.fluid}, given in {symbol}: {values}>"
+        listed = ", ".join(f"{key} in {unit}" for key, unit in units.items())
+        return f"<calvoro.Properties of {self.fluid}, shape {self.shape}, given in {symbol}: {listed}>"
+
+    def __reduce__(self) -> tuple[Any, ...]:
+        return _rebuild, (self._meta, dict.copy(self))
+
+    __setitem__ = __delitem__ = clear = pop = popitem = setdefault = update = _read_only
+    __ior__ = _read_only  # type: ignore[assignment]
+
+
+for _key in KEYS:
+    _name, _unit = next(((row[2], row[1]) for row in _core.property_table() if row[0] == _key),
+                        ("Temperature", "K"))
+    setattr(Properties, _key, property(operator.itemgetter(_key), doc=f"{_name}, {_unit}."))
+
+
+def _rebuild(meta: tuple[str, str, tuple[str, ...] | None], values: dict[str, Any]) -> Properties:
+    result = Properties()
+    dict.update(result, values)
+    result._meta = meta
+    return result
+
+
+def masked_properties(fluid: Any, temperature: np.ma.MaskedArray[Any, Any], unit: Any,
+                      out_of_range: Any, units: Any) -> Properties:
+    """properties() of a masked array: the masked points are neither computed nor refused, and
+    are masked in every value."""
+    data = np.ma.getdata(temperature)
+    mask = np.ma.getmaskarray(temperature)
+    one = data.ndim == 0
+    if one:
+        data, mask = data.reshape(1), mask.reshape(1)
+    plain = _core._properties_masked(fluid, data, mask, unit, out_of_range, units)
+    masked = {key: np.ma.MaskedArray(value, mask=mask) for key, value in dict.items(plain)}
+    if one:
+        masked = {key: value[0] for key, value in masked.items()}
+    return _rebuild(plain._meta, masked)
+
+
+_core._register(Properties, np.ma.MaskedArray, masked_properties)
