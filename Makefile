@@ -66,6 +66,7 @@ BUILDFLAG = $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1)
 install:
 	@scripts/setup.sh --package
 	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=None -DCALVORO_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	  -DCMAKE_CXX_FLAGS="$(call BUILDFLAG,CPPFLAGS) $(call BUILDFLAG,CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(call BUILDFLAG,LDFLAGS)" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="$(call BUILDFLAG,LDFLAGS)" \

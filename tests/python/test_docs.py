@@ -28,3 +28,15 @@ def test_the_readmes_properties_are_the_catalogues():
     assert table_rows("## Properties") == expected
     assert [row[0] for row in _core.property_table()] == calvoro.property_keys()
     assert re.search(r"`calvoro\.property_keys\(\)`", README.read_text(encoding="utf-8"))
+
+
+def test_the_readmes_python_session_runs_as_shown():
+    import doctest
+
+    text = README.read_text(encoding="utf-8")
+    sessions = [block for block in re.findall(r"```python\n(.*?)```", text, re.S) if ">>>" in block]
+    assert sessions
+    parser, runner = doctest.DocTestParser(), doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    for n, session in enumerate(sessions):
+        runner.run(parser.get_doctest(session, {}, f"README session {n}", str(README), 0))
+    assert runner.failures == 0

@@ -4,6 +4,7 @@ import os
 import pathlib
 import struct
 import subprocess
+import sys
 import xml.etree.ElementTree as ElementTree
 
 import matplotlib
@@ -233,7 +234,7 @@ def test_without_matplotlib_the_module_works_and_the_plots_say_what_is_missing(t
         (tmp_path / missing).mkdir()
         (tmp_path / missing / "__init__.py").write_text(f"raise ImportError('no {missing}')\n")
     env = dict(os.environ, PYTHONPATH=f"{tmp_path}:{os.environ.get('PYTHONPATH', '')}")
-    done = subprocess.run(["/usr/bin/python3", "-c",
+    done = subprocess.run([sys.executable, "-c",
                            "import calvoro; print(calvoro.properties('water', 300.0).rho)"],
                           capture_output=True, text=True, env=env)
     assert done.stdout == "996.0883367447552\n", done.stderr
