@@ -15,6 +15,11 @@
 
 #include "bench/ratio_report.h"
 #include "calc/calc_state.h"
+#include "calc/evaluate.h"
+#include "calc/fluids.h"
+#include "calc/names.h"
+#include "libcalvoro/calvoro.h"
+#include "present/results_panel.h"
 #include "calc/window_ops.h"
 #include "present/simplify.h"
 
@@ -55,6 +60,42 @@ void enter(StoringWindow& window, const Case& c) {
   window.temperature = c.kelvin;
   window.unit = "Kelvin";
   window.fluid = c.fluid;
+}
+
+// A million temperatures of water across its interval, and the nine columns they fill.
+struct Bulk {
+  std::vector<double> t = std::vector<double>(1'000'000);
+  std::vector<double> block = std::vector<double>(9 * t.size());
+  Bulk() {
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = 280.0 + 1.1e-4 * static_cast<double>(i);
+  }
+};
+
+// libcalvoro's array call, through the shared library as a program calls it.
+void BM_LibraryCompute(benchmark::State& state) {
+  Bulk bulk;
+  std::size_t water = 0, kelvin = 0;
+  calvoro_fluid_find("water", &water);
+  calvoro_unit_find("K", &kelvin);
+  for (auto _ : state) {
+    calvoro_compute(water, kelvin, bulk.t.data(), bulk.t.size(), bulk.block.data(),
+                    CALVORO_REFUSE, nullptr);
+    benchmark::DoNotOptimize(bulk.block.data());
+  }
+}
+
+// Its floor: the core's own bulk loop into the same block.
+void BM_CoreBulk(benchmark::State& state) {
+  Bulk bulk;
+  const std::size_t n = bulk.t.size();
+  std::array<double*, kQuantities> columns{};
+  for (std::size_t q = 0; q < kQuantities; ++q) columns[q] = bulk.block.data() + q * n;
+  const auto all = quantityColumns(columns);
+  for (auto _ : state) {
+    evaluateMany(*findFluid("water"), TemperatureUnit::Kelvin, bulk.t.data(), n, all,
+                 Refusal::Stop);
+    benchmark::DoNotOptimize(bulk.block.data());
+  }
 }
 
 void BM_Compute(benchmark::State& state) {
@@ -144,6 +185,8 @@ BENCHMARK(BM_ComputeSnprintf)->DenseRange(0, 8);
 BENCHMARK(BM_Simplify);
 BENCHMARK(BM_SimplifyFloor);
 BENCHMARK(BM_SimplifySnprintf);
+BENCHMARK(BM_LibraryCompute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreBulk)->Unit(benchmark::kMillisecond);
 
 // Keeps every repetition's time per iteration, by benchmark.
 class RepetitionReporter : public benchmark::BenchmarkReporter {
@@ -183,6 +226,8 @@ int main(int argc, char** argv) {
     printRatio("  for reference", compute, "eight snprintf(%.8g)",
                reporter.of("BM_ComputeSnprintf" + arg), "ns", 0);
   }
+  printRatio("libcalvoro compute, 1e6 water", reporter.of("BM_LibraryCompute"),
+             "the core's evaluateMany", reporter.of("BM_CoreBulk"), "ms", 1.1);
   const Stats simplified = reporter.of("BM_Simplify");
   printRatio("simplify", simplified, "one shortest to_chars", reporter.of("BM_SimplifyFloor"), "ns",
              5.0);

@@ -6,7 +6,7 @@ seconds=${1:-60}
 cd "$(dirname "$0")/.."
 
 passed=0
-for target in compute simplify table; do
+for target in compute simplify table library; do
   # New inputs go to the build tree; fuzz/corpus/ stays as committed.
   work=build-fuzz/corpus-$target
   mkdir -p "$work"

@@ -1,0 +1,192 @@
+// libcalvoro's C interface through the shared library, as a program linking it calls it.
+
+#include <calvoro.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::size_t fluidIndex(const char* name) {
+  std::size_t fluid = 99;
+  EXPECT_EQ(calvoro_fluid_find(name, &fluid), CALVORO_OK) << name;
+  return fluid;
+}
+
+std::size_t unitIndex(const char* name) {
+  std::size_t unit = 99;
+  EXPECT_EQ(calvoro_unit_find(name, &unit), CALVORO_OK) << name;
+  return unit;
+}
+
+TEST(Library, NamesWhatTheWindowLists) {
+  ASSERT_EQ(calvoro_fluid_count(), 9u);
+  EXPECT_STREQ(calvoro_fluid_name(7), "Ethylene Glycol(50%)");
+  EXPECT_STREQ(calvoro_fluid_short_name(7), "glycol50");
+  EXPECT_EQ(calvoro_fluid_name(9), nullptr);
+  EXPECT_EQ(fluidIndex("GLYCOL50"), 7u);
+  EXPECT_EQ(fluidIndex("Ethylene Glycol(50%)"), 7u);
+  std::size_t fluid = 42;
+  EXPECT_EQ(calvoro_fluid_find("steam", &fluid), CALVORO_UNKNOWN_FLUID);
+  EXPECT_EQ(fluid, 42u);
+  double low = 0, high = 0;
+  ASSERT_EQ(calvoro_fluid_interval(1, &low, &high), CALVORO_OK);
+  EXPECT_EQ(low, 273.16);
+  EXPECT_EQ(high, 393.16);
+
+  ASSERT_EQ(calvoro_unit_count(), 4u);
+  EXPECT_STREQ(calvoro_unit_name(unitIndex("°F")), "Fahrenheit");
+  EXPECT_EQ(unitIndex("degc"), unitIndex("Celsius"));
+  EXPECT_EQ(calvoro_unit_find("X", &fluid), CALVORO_UNKNOWN_UNIT);
+
+  ASSERT_EQ(calvoro_property_count(), 8u);
+  EXPECT_EQ(calvoro_quantity_count(), 9u);
+  std::size_t rho = 9;
+  ASSERT_EQ(calvoro_property_find("rho", &rho), CALVORO_OK);
+  EXPECT_EQ(rho, 0u);
+  EXPECT_STREQ(calvoro_property_unit(rho), "kg/m^3");
+  EXPECT_STREQ(calvoro_property_name(7), "Thermal expansion coefficient");
+  EXPECT_EQ(calvoro_property_find("Rho", &rho), CALVORO_UNKNOWN_PROPERTY);
+
+  int major = -1, minor = -1, patch = -1;
+  EXPECT_STREQ(calvoro_version(&major, &minor, &patch), "1.0");
+  EXPECT_EQ(major * 100 + minor * 10 + patch, 100);
+}
+
+TEST(Library, ComputesThePinnedValues) {
+  // Water at 300 K and air at 20 °C, from the independent model.
+  const double t[] = {300.0};
+  std::vector<double> block(9);
+  ASSERT_EQ(calvoro_compute(fluidIndex("water"), unitIndex("K"), t, 1, block.data(), CALVORO_REFUSE,
+                            nullptr),
+            CALVORO_OK);
+  EXPECT_EQ(block[0], 300.0);
+  EXPECT_EQ(block[1], 996.0883367447552);
+  double values[9];
+  ASSERT_EQ(calvoro_compute_one(fluidIndex("air"), unitIndex("C"), 20.0, values), CALVORO_OK);
+  EXPECT_EQ(values[0], 293.15);
+  EXPECT_EQ(values[1], 1.2047290674156967);
+}
+
+TEST(Library, RefusesAtThePointOrGivesNaN) {
+  const std::size_t water = fluidIndex("water"), kelvin = unitIndex("K");
+  const double t[] = {300.0, 310.0, 400.0, 320.0};
+  std::vector<double> block(9 * 4, -1.0);
+  std::size_t refused = 99;
+  EXPECT_EQ(calvoro_compute(water, kelvin, t, 4, block.data(), CALVORO_REFUSE, &refused),
+            CALVORO_OUT_OF_RANGE);
+  EXPECT_EQ(refused, 2u);
+
+  ASSERT_EQ(calvoro_compute(water, kelvin, t, 4, block.data(), CALVORO_NAN, &refused), CALVORO_OK);
+  EXPECT_EQ(refused, 2u);
+  EXPECT_EQ(block[2], 400.0);
+  EXPECT_TRUE(std::isnan(block[4 + 2]));
+  EXPECT_FALSE(std::isnan(block[4 + 3]));
+  const double inside[] = {300.0};
+  ASSERT_EQ(calvoro_compute(water, kelvin, inside, 1, block.data(), CALVORO_NAN, &refused),
+            CALVORO_OK);
+  EXPECT_EQ(refused, 1u) << "n when nothing is refused";
+
+  double values[9] = {-1};
+  EXPECT_EQ(calvoro_compute_one(water, kelvin, kNaN, values), CALVORO_OUT_OF_RANGE);
+  EXPECT_EQ(values[0], -1.0);
+  EXPECT_EQ(calvoro_compute_one(water, kelvin, 273.16, values), CALVORO_OUT_OF_RANGE);
+}
+
+TEST(Library, ComputesOnlyTheColumnsAskedFor) {
+  const double t[] = {300.0, 350.0};
+  double rho[2] = {0, 0}, beta[2] = {0, 0};
+  std::vector<double*> columns(9, nullptr);
+  columns[1] = rho;
+  columns[8] = beta;
+  ASSERT_EQ(calvoro_compute_columns(fluidIndex("water"), unitIndex("K"), t, 2, columns.data(),
+                                    CALVORO_REFUSE, nullptr),
+            CALVORO_OK);
+  std::vector<double> block(18);
+  calvoro_compute(fluidIndex("water"), unitIndex("K"), t, 2, block.data(), CALVORO_REFUSE, nullptr);
+  EXPECT_EQ(std::memcmp(rho, &block[2], sizeof rho), 0);
+  EXPECT_EQ(std::memcmp(beta, &block[16], sizeof beta), 0);
+}
+
+TEST(Library, SaysWhatIsWrong) {
+  const double t[] = {300.0};
+  double block[9];
+  std::size_t index = 0;
+  struct Case {
+    calvoro_status got, expected;
+  };
+  const Case cases[] = {
+      {calvoro_compute(9, 0, t, 1, block, CALVORO_REFUSE, nullptr), CALVORO_UNKNOWN_FLUID},
+      {calvoro_compute(0, 4, t, 1, block, CALVORO_REFUSE, nullptr), CALVORO_UNKNOWN_UNIT},
+      {calvoro_compute(0, 2, t, 1, block, 2, nullptr), CALVORO_BAD_MODE},
+      {calvoro_compute(0, 2, nullptr, 1, block, CALVORO_REFUSE, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_compute(0, 2, t, 1, nullptr, CALVORO_REFUSE, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_compute(0, 2, nullptr, 0, nullptr, CALVORO_REFUSE, nullptr), CALVORO_OK},
+      {calvoro_compute_columns(0, 2, t, 1, nullptr, CALVORO_NAN, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_compute_one(0, 2, 300.0, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_fluid_find(nullptr, &index), CALVORO_NULL_POINTER},
+      {calvoro_unit_find("K", nullptr), CALVORO_NULL_POINTER},
+      {calvoro_fluid_interval(0, nullptr, block), CALVORO_NULL_POINTER},
+      {calvoro_refusal_message(0, 9, 300.0, nullptr, 0, nullptr), CALVORO_UNKNOWN_UNIT},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
+  }
+  for (int status = 0; status <= 9; ++status) {
+    const char* text = calvoro_status_text(status);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text).empty(), false);
+  }
+  EXPECT_STREQ(calvoro_status_text(-1), "Unknown status.");
+}
+
+TEST(Library, WritesTextsIntoBuffersOfAnySize) {
+  std::size_t needed = 0;
+  EXPECT_EQ(calvoro_text(996.0883367447552, nullptr, 0, &needed), CALVORO_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, 12u);
+  std::vector<char> exact(needed);
+  EXPECT_EQ(calvoro_text(996.0883367447552, exact.data(), needed, nullptr), CALVORO_OK);
+  EXPECT_STREQ(exact.data(), "996.0883367");
+  std::vector<char> short_(needed - 1, 'x');
+  EXPECT_EQ(calvoro_text(996.0883367447552, short_.data(), short_.size(), &needed),
+            CALVORO_BUFFER_TOO_SMALL);
+  EXPECT_EQ(short_[0], '\0');
+  char text[64];
+  ASSERT_EQ(calvoro_text(8.328339664507656e-4, text, sizeof text, nullptr), CALVORO_OK);
+  EXPECT_STREQ(text, "8.3283397e-4");
+
+  const std::size_t water = fluidIndex("water");
+  ASSERT_EQ(calvoro_refusal_message(water, unitIndex("C"), 120.5, text, sizeof text, &needed),
+            CALVORO_OK);
+  EXPECT_STREQ(text, "Value is out of range. Should be betwen 273.16K and 393.16K.");
+  EXPECT_EQ(needed, std::strlen(text) + 1);
+  ASSERT_EQ(calvoro_refusal_message(water, unitIndex("C"), 20.0, text, sizeof text, &needed),
+            CALVORO_OK);
+  EXPECT_STREQ(text, "");
+}
+
+TEST(Library, TakesCallsFromManyThreadsAtOnce) {
+  std::vector<double> t(10000);
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = 280.0 + 0.01 * static_cast<double>(i);
+  std::vector<double> alone(9 * t.size());
+  calvoro_compute(1, 2, t.data(), t.size(), alone.data(), CALVORO_REFUSE, nullptr);
+  std::vector<std::vector<double>> each(4, std::vector<double>(9 * t.size()));
+  std::vector<std::thread> threads;
+  for (auto& block : each) {
+    threads.emplace_back([&t, &block] {
+      calvoro_compute(1, 2, t.data(), t.size(), block.data(), CALVORO_REFUSE, nullptr);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& block : each)
+    EXPECT_EQ(std::memcmp(block.data(), alone.data(), 8 * alone.size()), 0);
+}
+
+}  // namespace
