@@ -50,7 +50,7 @@ test: build native clang sanitize fuzz-build
 	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 	scripts/fuzz.sh 10
 	scripts/package.sh
-	tests/package_test.sh calvoro_*.deb python3-calvoro_*.deb
+	tests/package_test.sh calvoro_*.deb python3-calvoro_*.deb libcalvoro1_*.deb libcalvoro-dev_*.deb
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -82,12 +82,12 @@ uninstall:
 	xargs -d '\n' rm -f -- <build-install/install_manifest.txt
 	sed -n 's|/calvoro/[^/]*\.py$$|/calvoro/__pycache__|p' build-install/install_manifest.txt | \
 	  sort -u | xargs -d '\n' -r rm -rf --
-	sed -n 's|/calvoro/[^/]*$$|/calvoro|p; s|/\(calvoro-[^/]*\.dist-info\)/[^/]*$$|/\1|p' \
+	sed -n 's|/calvoro/[^/]*$$|/calvoro|p; s|/\(calvoro-[^/]*\.dist-info\)/[^/]*$$|/\1|p; s|/cmake/Calvoro/[^/]*$$|/cmake/Calvoro|p' \
 	  build-install/install_manifest.txt | sort -u | xargs -d '\n' -r rmdir --ignore-fail-on-non-empty --
 	rm -f build-install/install_manifest.txt
 
-# calvoro_<version>_<arch>.deb and python3-calvoro_<version>_<arch>.deb in this folder; install
-# them with sudo apt install ./calvoro_*.deb ./python3-calvoro_*.deb
+# calvoro, python3-calvoro, libcalvoro1 and libcalvoro-dev _<version>_<arch>.deb in this folder;
+# install them with sudo apt install ./calvoro_*.deb ./python3-calvoro_*.deb (and the libraries')
 package:
 	@scripts/setup.sh --package
 	scripts/package.sh
@@ -107,5 +107,5 @@ accuracy: build
 	PYTHONPATH=$(CURDIR)/build/python /usr/bin/python3 scripts/accuracy.py
 
 clean:
-	rm -rf build build-core build-native build-clang build-asan build-fuzz build-install calvoro_*.deb \
-	  python3-calvoro_*.deb
+	rm -rf build build-core build-native build-clang build-asan build-fuzz build-install build-wheel \
+	  *calvoro*_*.deb

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds calvoro_<version>_<arch>.deb and python3-calvoro_<version>_<arch>.deb in the project's
+# Builds calvoro, python3-calvoro, libcalvoro1 and libcalvoro-dev _<version>_<arch>.deb in the project's
 # folder from a copy of the tree, so that dpkg-buildpackage's files land beside the copy, not
 # beside the project.
 set -euo pipefail
@@ -11,6 +11,7 @@ mkdir "$work/calvoro"
 tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./*.deb' -cf - . |
   tar -C "$work/calvoro" -xf -
 (cd "$work/calvoro" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc)
-rm -f "$root"/calvoro_*.deb "$root"/python3-calvoro_*.deb
-mv "$work"/calvoro_*.deb "$work"/python3-calvoro_*.deb "$root/"
-ls "$root"/calvoro_*.deb "$root"/python3-calvoro_*.deb
+rm -f "$root"/*calvoro*_*.deb
+mv "$work"/calvoro_*.deb "$work"/python3-calvoro_*.deb "$work"/libcalvoro1_*.deb \
+  "$work"/libcalvoro-dev_*.deb "$root/"
+ls "$root"/*calvoro*_*.deb

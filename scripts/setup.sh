@@ -45,6 +45,7 @@ packages=(
   python3-pandas dh-python python3-setuptools  # its tables, and its Debian package
   python3-build python3-venv python3-mypy python3-dask  # its wheel, types and chunked arrays
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them
+  pkg-config gfortran abi-dumper abi-compliance-checker  # libcalvoro's examples and its ABI
   "$@"
 )
 

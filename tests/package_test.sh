@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package as a user receives it: its dependencies, its files, lintian's verdict,
 # calvoro-table run from the unpacked package, and the Python module imported from its own.
-# Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb
+# Then libcalvoro: its SONAME, exports and symbols, and the examples in four languages built
+# with only what the two library packages install, run, and checked against calvoro-table.
+# Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb LIBCALVORO1.deb LIBCALVORO-DEV.deb
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$(realpath "$1")
 pydeb=$(realpath "$2")
+libdeb=$(realpath "$3")
+devdeb=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -99,5 +103,54 @@ mkdir "$work/autopkgtest" "$work/home"
   sh "$here/../debian/tests/installed-programs") >"$work/autopkgtest.log" 2>&1 ||
   fail "debian/tests/installed-programs: $(cat "$work/autopkgtest.log")"
 
-[ "$failed" -eq 0 ] && echo "package: 2 passed, 0 failed"
+# libcalvoro, as a program that links it finds it: unpacked together into one root.
+lib=$work/lib
+dpkg-deb -x "$libdeb" "$lib"
+dpkg-deb -x "$devdeb" "$lib"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+libdir=$lib/usr/lib/$multiarch
+[ "$(readelf -d "$libdir/libcalvoro.so.1" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = libcalvoro.so.1 ] ||
+  fail "libcalvoro's SONAME: $(readelf -d "$libdir/libcalvoro.so.1" | grep SONAME)"
+[ "$(readlink "$libdir/libcalvoro.so")" = libcalvoro.so.1 ] || fail "libcalvoro.so does not link to the SONAME"
+# Only the interface is exported, each symbol at the version node.
+exported=$(nm -D --defined-only "$libdir/libcalvoro.so.1" | awk '{print $3}' | sort)
+grep -v '^calvoro_.*@@CALVORO_1$\|^CALVORO_1$' <<<"$exported" &&
+  fail "libcalvoro exports more than calvoro_*"
+[ "$(grep -c '^calvoro_' <<<"$exported")" -eq "$(grep -c '^ calvoro_' "$here/../debian/libcalvoro1.symbols")" ] ||
+  fail "the exports differ from debian/libcalvoro1.symbols: $exported"
+for package in "$libdeb" "$devdeb"; do
+  lintian --display-info --fail-on error,warning,info "$package" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian")"
+done
+
+examples=$here/../libcalvoro/examples
+export PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$lib
+export LD_LIBRARY_PATH=$libdir
+mkdir "$work/examples"
+cd "$work/examples" || exit 1
+# shellcheck disable=SC2046  # pkg-config's words are the compiler's arguments
+gcc -std=c11 -Wall -Wextra -Werror "$examples/example.c" $(pkg-config --cflags --libs calvoro) \
+  -o example_c || fail "the C example does not build"
+cmake -S "$examples" -B cpp -DCMAKE_PREFIX_PATH="$lib/usr" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
+  >cmake.log 2>&1 && cmake --build cpp >>cmake.log 2>&1 || fail "the C++ example does not build: $(cat cmake.log)"
+# shellcheck disable=SC2046
+gfortran -Wall -Werror "$examples/example.f90" $(pkg-config --libs calvoro) -o example_f \
+  || fail "the Fortran example does not build"
+./example_c >c.out || fail "the C example exits $?"
+./cpp/example_cpp >cpp.out || fail "the C++ example exits $?"
+./example_f >f.out || fail "the Fortran example exits $?"
+/usr/bin/python3 "$examples/example.py" >py.out || fail "the Python example exits $?"
+/usr/bin/python3 "$here/library_examples.py" "$root/usr/bin/calvoro-table" c.out cpp.out f.out py.out ||
+  fail "the examples' numbers are not calvoro-table's"
+# The README's C program, as a reader copies it.
+/usr/bin/python3 -c 'import re, sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+print(re.search(r"## C library.*?```c\n(.*?)```", readme, re.S).group(1))' "$here/../README.md" >readme.c
+# shellcheck disable=SC2046
+gcc -std=c11 -Wall -Wextra -Werror readme.c $(pkg-config --cflags --libs calvoro) -o readme &&
+  ./readme >readme.out && grep -q '^20 C: rho 997.7847355294798 kg/m^3' readme.out ||
+  fail "the README's C program: $(cat readme.out 2>&1)"
+cd "$work" || exit 1
+
+[ "$failed" -eq 0 ] && echo "package: 4 passed, 0 failed"
 exit "$failed"
