@@ -50,7 +50,8 @@ test: build native clang sanitize fuzz-build
 	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 	scripts/fuzz.sh 10
 	scripts/package.sh
-	tests/package_test.sh calvoro_*.deb python3-calvoro_*.deb libcalvoro1_*.deb libcalvoro-dev_*.deb
+	tests/package_test.sh calvoro_*.deb python3-calvoro_*.deb libcalvoro1_*.deb libcalvoro-dev_*.deb \
+	  libreoffice-calvoro_*.deb
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)

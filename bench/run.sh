@@ -16,6 +16,11 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 PYTHONPATH="$build/python" /usr/bin/python3 "$(dirname "$0")/python_bench.py" \
   "$build/python_floor" "$build/calvoro-plot" "$runs"
 
+# The Calc functions in Debian's LibreOffice, headless, in a profile of their own.
+if [ -f "$build/calvoro.oxt" ]; then
+  /usr/bin/python3 "$(dirname "$0")/calc_bench.py" "$build/calvoro.oxt" "$build/python" "$runs"
+fi
+
 QT_QPA_PLATFORM=offscreen "$build/startup_runner" "$build/bench_startup" "$runs" offscreen
 
 start_xvfb

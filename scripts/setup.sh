@@ -46,6 +46,8 @@ packages=(
   python3-build python3-venv python3-mypy python3-dask  # its wheel, types and chunked arrays
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them
   pkg-config gfortran abi-dumper abi-compliance-checker  # libcalvoro's examples and its ABI
+  libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions,
+  libreoffice-dev  # and unoidl-write, which compiles their interface
   "$@"
 )
 

@@ -3,13 +3,17 @@
 # calvoro-table run from the unpacked package, and the Python module imported from its own.
 # Then libcalvoro: its SONAME, exports and symbols, and the examples in four languages built
 # with only what the two library packages install, run, and checked against calvoro-table.
+# Last libreoffice-calvoro: the Calc functions from the unpacked package, as LibreOffice finds
+# bundled extensions, on the unpacked module.
 # Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb LIBCALVORO1.deb LIBCALVORO-DEV.deb
+#   LIBREOFFICE-CALVORO.deb
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$(realpath "$1")
 pydeb=$(realpath "$2")
 libdeb=$(realpath "$3")
 devdeb=$(realpath "$4")
+calcdeb=$(realpath "$5")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -152,5 +156,18 @@ gcc -std=c11 -Wall -Wextra -Werror readme.c $(pkg-config --cflags --libs calvoro
   fail "the README's C program: $(cat readme.out 2>&1)"
 cd "$work" || exit 1
 
-[ "$failed" -eq 0 ] && echo "package: 4 passed, 0 failed"
+unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR LD_LIBRARY_PATH
+for package in python3-calvoro libreoffice-script-provider-python python3-uno; do
+  grep -q "\b$package\b" <<<"$(dpkg-deb -f "$calcdeb" Depends)" ||
+    fail "libreoffice-calvoro does not depend on $package"
+done
+dpkg-deb -x "$calcdeb" "$work/calc"
+extensions=$work/calc/usr/lib/libreoffice/share/extensions
+[ -f "$extensions/calvoro/CalcAddIns.xcu" ] || fail "libreoffice-calvoro lacks the bundled extension"
+lintian --display-info --fail-on error,warning,info "$calcdeb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian")"
+/usr/bin/python3 "$here/calc_test.py" "$extensions" "$root/usr/bin/calvoro-table" \
+  "$work/py/usr/lib/python3/dist-packages" C || fail "the Calc functions of the package"
+
+[ "$failed" -eq 0 ] && echo "package: 5 passed, 0 failed"
 exit "$failed"
