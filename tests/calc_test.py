@@ -255,6 +255,26 @@ def wizard(office):
     return failures
 
 
+def no_stale_value(document, table):
+    """A cell whose temperature moves outside the interval shows the error, not its last value,
+    and back inside, the new value."""
+    sheet = document.Sheets.getByIndex(0)
+    given, cell = sheet.getCellByPosition(25, 1), sheet.getCellByPosition(6, 0)
+    cell.setFormula('=CALVORO("water";Z2;"K";"rho")')
+    failures = []
+    for t, want in ((300.0, table.row("water", "K", "300")["rho"]), (400.0, None),
+                    (350.0, table.row("water", "K", "350")["rho"])):
+        given.setValue(t)
+        document.calculateAll()
+        if want is None:
+            ok = cell.getError() == INVALID_ARGUMENT
+        else:
+            ok = cell.getError() == 0 and bits(cell.getValue()) == bits(float(want))
+        if not ok:
+            failures.append(f"after Z2 = {t}: error {cell.getError()}, {cell.getValue()!r}")
+    return failures
+
+
 def typed_as_a_german_user(document, table):
     """Formulas typed in the user's own syntax: ';' between arguments, ',' in numbers."""
     sheet = document.Sheets.getByIndex(0)
@@ -305,6 +325,7 @@ def main():
         document = office.load(sheet_file)
         document.calculateAll()
         failures = check(document.Sheets.getByIndex(0), rows, table) + wizard(office)
+        failures += no_stale_value(document, table)
         if locale.startswith("de"):
             failures += typed_as_a_german_user(document, table)
         document.close(True)
