@@ -4,16 +4,21 @@
 // conversion, the powers, the range test and the property frame, into a CalcState of its own.
 // No text is formed unless texts() asks for it, and then by the window's simplify.
 
+#include <pthread.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +36,7 @@
 #include "present/decimal.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
+#include "python/thread_pool.h"
 #include "units/output_units.h"
 
 using namespace calvoro;
@@ -103,6 +109,38 @@ Registered& registered() {
   return *types;
 }
 
+// The threads a large array is computed on: the CPUs this process may run on, unless
+// CALVORO_NUM_THREADS or set_num_threads says otherwise. The pool is started at the first array
+// that needs it, and again when the count changes.
+std::atomic<std::size_t> wantedThreads{1};
+std::mutex poolMutex;
+std::shared_ptr<ThreadPool> pool;
+
+std::size_t usableCpus() {
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+    return std::max(1, CPU_COUNT(&cpus));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::shared_ptr<ThreadPool> currentPool() {
+  std::lock_guard lock(poolMutex);
+  const std::size_t wanted = wantedThreads.load();
+  if (!pool || pool->size() != wanted) pool = std::make_shared<ThreadPool>(wanted);
+  return pool;
+}
+
+// A child of fork has none of the parent's threads: it forgets the pool, whose mutexes another
+// thread may have held, and starts its own when it needs one.
+void forgetPoolInChild() {
+  new (&poolMutex) std::mutex;
+  new (&pool) std::shared_ptr<ThreadPool>;
+}
+
+// Fewer points than this in a chunk cost more to hand to a thread than to compute.
+constexpr std::size_t kPointsPerChunk = 1 << 16;
+
 // The keys of the result, T first, interned once.
 const std::array<py::str, kQuantities>& quantityKeys() {
   static const auto* keys = [] {
@@ -116,6 +154,20 @@ const std::array<py::str, kQuantities>& quantityKeys() {
   return *keys;
 }
 
+// What a result's repr and units say: the fluid, the given unit, and the units if given.
+void describe(py::handle result, const FluidEntry& fluid, std::string_view unitText,
+              const OutputUnits& units, bool unitsGiven) {
+  py::object shown = py::none();
+  if (unitsGiven) {
+    py::tuple texts(kQuantities);
+    for (std::size_t i = 0; i < kQuantities; ++i) {
+      texts[i] = py::str(std::string(units.unitText(i)));
+    }
+    shown = texts;
+  }
+  result.attr("_meta") = py::make_tuple(std::string(fluid.text), std::string(unitText), shown);
+}
+
 // A new result holding `values` (floats or arrays, T first), with what its repr and units say.
 py::object newResult(const FluidEntry& fluid, std::string_view unitText, const OutputUnits& units,
                      bool unitsGiven, const std::array<py::object, kQuantities>& values) {
@@ -126,14 +178,7 @@ py::object newResult(const FluidEntry& fluid, std::string_view unitText, const O
       throw py::error_already_set();
     }
   }
-  py::object shown = py::none();
-  if (unitsGiven) {
-    py::tuple texts(kQuantities);
-    for (std::size_t i = 0; i < kQuantities; ++i)
-      texts[i] = py::str(std::string(units.unitText(i)));
-    shown = texts;
-  }
-  result.attr("_meta") = py::make_tuple(std::string(fluid.text), std::string(unitText), shown);
+  describe(result, fluid, unitText, units, unitsGiven);
   return result;
 }
 
@@ -249,10 +294,84 @@ OutputUnits outputUnits(py::handle units) {
   }
 }
 
+// evaluateMany over the n points in chunks on the pool, each chunk converted to the output
+// units; the first refused point's index, or n. Each point's values are those of a call for
+// it alone, so the result is the same for any number of threads.
+std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
+                            std::size_t n, const std::array<double*, kQuantities>& out,
+                            Refusal refusal, const OutputUnits& units) {
+  if (n == 0) return 0;
+  const std::size_t threads = wantedThreads.load();
+  const std::size_t per =
+      std::max(kPointsPerChunk, (n + threads - 1) / std::max<std::size_t>(threads, 1));
+  const std::size_t chunks = (n + per - 1) / per;
+  std::vector<std::size_t> done(chunks);
+  const std::function<void(std::size_t)> chunk = [&](std::size_t c) {
+    const std::size_t first = c * per, count = std::min(per, n - first);
+    std::array<double*, kQuantities> columns{};
+    for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = out[i] + first;
+    done[c] = evaluateMany(fluid, unit, v + first, count, quantityColumns(columns), refusal);
+    if (done[c] == count) {
+      for (std::size_t i = 0; i < kQuantities; ++i) units.convert(i, columns[i], count);
+    }
+  };
+  if (chunks <= 1) {
+    chunk(0);
+  } else {
+    currentPool()->run(chunks, chunk);
+  }
+  for (std::size_t c = 0; c < chunks; ++c) {
+    if (done[c] < std::min(per, n - c * per)) return c * per + done[c];
+  }
+  return n;
+}
+
+// The nine arrays of an earlier result that out= names, checked to take the points `v`.
+std::array<double*, kQuantities> resultArrays(py::handle into, const py::array& v) {
+  if (!registered().result || !py::isinstance(into, registered().result)) {
+    throw py::type_error("out= takes an earlier result of calvoro.properties, not " +
+                         typeName(into));
+  }
+  std::array<double*, kQuantities> out{};
+  for (std::size_t i = 0; i < kQuantities; ++i) {
+    const py::object value = py::reinterpret_borrow<py::dict>(into)[quantityKeys()[i]];
+    const std::string key(quantityName(i));
+    if (!py::isinstance<py::array>(value) ||
+        PyObject_IsInstance(value.ptr(), registered().maskedArray.ptr()) == 1) {
+      throw py::value_error("out= must be the result of an array of temperatures; its " + key +
+                            " is not an array");
+    }
+    auto a = py::reinterpret_borrow<py::array>(value);
+    const bool sameShape =
+        a.ndim() == v.ndim() && std::equal(a.shape(), a.shape() + a.ndim(), v.shape());
+    if (!sameShape) {
+      throw py::value_error("out= holds arrays of another shape than the temperatures");
+    }
+    if (!a.dtype().is(py::dtype::of<double>()) || !(a.flags() & py::array::c_style) ||
+        !a.writeable()) {
+      throw py::value_error("out= must hold the whole arrays of a result; its " + key +
+                            " is a view, another dtype, or read-only");
+    }
+    out[i] = static_cast<double*>(a.mutable_data());
+  }
+  // Nine arrays of their own: none may share memory with another.
+  const auto bytes = static_cast<std::size_t>(v.size()) * sizeof(double);
+  for (std::size_t i = 0; i < kQuantities; ++i) {
+    for (std::size_t j = i + 1; j < kQuantities && bytes > 0; ++j) {
+      const auto* a = reinterpret_cast<const char*>(out[i]);
+      const auto* b = reinterpret_cast<const char*>(out[j]);
+      if (a < b + bytes && b < a + bytes) {
+        throw py::value_error("out= must hold the whole arrays of a result; two of them overlap");
+      }
+    }
+  }
+  return out;
+}
+
 // The properties of `temperature`; where `skipped` (a bool array of its shape, or None) is
 // true, a point is neither computed nor refused, and every value there is NaN.
 py::object compute(py::handle fluidName, py::handle temperature, py::handle skipped,
-                   py::handle unitName, py::handle outOfRange, py::handle units) {
+                   py::handle unitName, py::handle outOfRange, py::handle units, py::handle into) {
   const FluidEntry& fluid = fluidNamed(fluidName);
   const std::string_view unitText = unitNamed(unitName);
   const TemperatureUnit unit = unitOf(unitText);
@@ -281,6 +400,11 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
     if (v.ndim() == 0 && skipped.is_none()) scalar = v.data()[0];
   }
 
+  if (scalar && !into.is_none()) {
+    throw py::type_error(
+        "out= takes the result of an array of temperatures; one temperature "
+        "gives floats");
+  }
   if (scalar) {
     std::array<double, kQuantities> point{};
     std::array<double*, kQuantities> cells{};
@@ -304,22 +428,27 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
       throw py::value_error("the mask must have the temperatures' shape");
     }
   }
-  // The arrays of T and the properties are views of one block: a single allocation of fresh memory
-  // costs the kernel far less than one each, which is a tenth of the whole call at a million
-  // points.
-  std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kQuantities)};
-  shape.insert(shape.end(), v.shape(), v.shape() + v.ndim());
-  py::array_t<double> block(shape);
   std::array<double*, kQuantities> out{};
-  for (std::size_t i = 0; i < kQuantities; ++i) {
-    out[i] = block.mutable_data() + i * n;
-    values[i] = block[py::int_(i)];
+  if (!into.is_none()) {
+    out = resultArrays(into, v);
+    for (std::size_t i = 0; i < kQuantities; ++i) values[i] = into[quantityKeys()[i]];
+  } else {
+    // The arrays of T and the properties are views of one block: a single allocation of fresh
+    // memory costs the kernel far less than one each, which is a tenth of the whole call at a
+    // million points.
+    std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kQuantities)};
+    shape.insert(shape.end(), v.shape(), v.shape() + v.ndim());
+    py::array_t<double> block(shape);
+    for (std::size_t i = 0; i < kQuantities; ++i) {
+      out[i] = block.mutable_data() + i * n;
+      values[i] = block[py::int_(i)];
+    }
   }
   std::size_t done = 0;
   {
     py::gil_scoped_release released;
     if (!skip) {
-      done = evaluateMany(fluid, unit, v.data(), n, quantityColumns(out), refusal);
+      done = evaluateChunked(fluid, unit, v.data(), n, out, refusal, outUnits);
     } else {
       // Each run of points that are not skipped in one call, as if it were the whole array.
       const bool* hidden = skip->data();
@@ -344,26 +473,34 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
       }
     }
     if (done == n) {
-      for (std::size_t i = 0; i < kQuantities; ++i) outUnits.convert(i, out[i], n);
+      if (skip) {
+        for (std::size_t i = 0; i < kQuantities; ++i) outUnits.convert(i, out[i], n);
+      }
       if (givenT) std::copy(v.data(), v.data() + n, out[0]);
     }
   }
-  // Refused: the block, written up to that point, is dropped with the result.
+  // Refused: the block, written up to that point, is dropped with the result, and what out=
+  // holds is no result.
   if (done < n) refuse(fluid, unitText, v.data()[done], indexText(v, done));
+  if (!into.is_none()) {
+    describe(into, fluid, unitText, outUnits, !units.is_none());
+    return py::reinterpret_borrow<py::object>(into);
+  }
   return newResult(fluid, unitText, outUnits, !units.is_none(), values);
 }
 
 py::object properties(py::handle fluidName, py::handle temperature, py::handle unitName,
-                      py::handle outOfRange, py::handle units) {
+                      py::handle outOfRange, py::handle units, py::handle into) {
   const Registered& types = registered();
   if (types.maskedArray && PyObject_IsInstance(temperature.ptr(), types.maskedArray.ptr()) == 1) {
+    if (!into.is_none()) throw py::value_error("out= does not take a masked array's result");
     return types.maskedProperties(fluidName, temperature, unitName, outOfRange, units);
   }
-  return compute(fluidName, temperature, py::none(), unitName, outOfRange, units);
+  return compute(fluidName, temperature, py::none(), unitName, outOfRange, units, into);
 }
 
 constexpr const char* kPropertiesDoc =
-    R"doc(properties(fluid, temperature, unit='K', *, out_of_range='raise', units=None)
+    R"doc(properties(fluid, temperature, unit='K', *, out_of_range='raise', units=None, out=None)
 --
 
 The properties of a fluid at one temperature or an array of them, exactly the doubles
@@ -385,6 +522,9 @@ units : None, str or dict
     quantities and units, {"mu": "mPa*s", "T": "degC"} or "us,T=degC", read and converted by
     UDUNITS-2 as calvoro-table --output-units does. Pr is always 1. A converted value's
     texts() are rounded again from its own double, so they are not the window's texts.
+out : Properties, optional
+    An earlier result for temperatures of the same shape, whose arrays are written again and
+    which is returned, so that a loop allocates nothing. After a refusal it holds no result.
 
 Returns
 -------
@@ -495,9 +635,50 @@ PYBIND11_MODULE(_core, m) {
       "computes a masked array.");
   m.def("_texts", &texts, py::arg("result"),
         "The window's texts of a result's values; \"\" where the fluid refused the point.");
-  m.def("_properties_masked", &compute, py::arg("fluid"), py::arg("temperature"),
-        py::arg("skipped"), py::arg("unit"), py::arg("out_of_range"), py::arg("units"),
-        "properties() of the points that `skipped` does not hide; NaN at those it does.");
+  m.def(
+      "_properties_masked",
+      [](py::handle fluid, py::handle temperature, py::handle skipped, py::handle unit,
+         py::handle outOfRange, py::handle units) {
+        return compute(fluid, temperature, skipped, unit, outOfRange, units, py::none());
+      },
+      py::arg("fluid"), py::arg("temperature"), py::arg("skipped"), py::arg("unit"),
+      py::arg("out_of_range"), py::arg("units"),
+      "properties() of the points that `skipped` does not hide; NaN at those it does.");
+
+  // The thread count: CALVORO_NUM_THREADS, a whole number from 1, or the CPUs the process may
+  // run on; set_num_threads changes it.
+  wantedThreads = usableCpus();
+  if (const char* given = std::getenv("CALVORO_NUM_THREADS"); given && *given) {
+    char* end = nullptr;
+    const long count = std::strtol(given, &end, 10);
+    if (*end != '\0' || count < 1 || count > 1024) {
+      PyErr_WarnEx(PyExc_RuntimeWarning,
+                   ("CALVORO_NUM_THREADS=" + std::string(given) +
+                    " is not a whole number from 1 to 1024; calvoro uses " +
+                    std::to_string(wantedThreads.load()) + " threads")
+                       .c_str(),
+                   1);
+    } else {
+      wantedThreads = static_cast<std::size_t>(count);
+    }
+  }
+  pthread_atfork(nullptr, nullptr, forgetPoolInChild);
+  m.def(
+      "set_num_threads",
+      [](py::handle count) {
+        if (!PyLong_Check(count.ptr()) || PyBool_Check(count.ptr()) ||
+            count.cast<py::int_>() < py::int_(1) || count.cast<py::int_>() > py::int_(1024)) {
+          throw py::value_error("set_num_threads takes a whole number from 1 to 1024, not " +
+                                py::repr(count).cast<std::string>());
+        }
+        wantedThreads = count.cast<std::size_t>();
+      },
+      py::arg("n"),
+      "Computes arrays of more than 65536 points on n threads from now on, the caller's among "
+      "them; the results are the same for any n.");
+  m.def(
+      "get_num_threads", [] { return wantedThreads.load(); },
+      "The threads that large arrays are computed on.");
 
   {
     // The docstring's first line is the signature, which inspect.signature reads.
@@ -505,7 +686,7 @@ PYBIND11_MODULE(_core, m) {
     options.disable_function_signatures();
     m.def("properties", &properties, py::arg("fluid"), py::arg("temperature"),
           py::arg("unit") = "K", py::kw_only(), py::arg("out_of_range") = "raise",
-          py::arg("units") = py::none(), propertiesDoc().c_str());
+          py::arg("units") = py::none(), py::arg("out") = py::none(), propertiesDoc().c_str());
   }
 
   m.def(

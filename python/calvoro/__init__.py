@@ -18,7 +18,7 @@ from typing import TYPE_CHECKING, Literal, NamedTuple
 import numpy as np
 
 from . import _core, _plotting, _result
-from ._core import properties
+from ._core import get_num_threads, properties, set_num_threads
 from ._result import Properties
 from ._plotting import plot
 
@@ -27,7 +27,8 @@ if TYPE_CHECKING:
 
     from ._core import _Array, _Real, _Units
 
-__all__ = ["Fluid", "Properties", "fluids", "plot", "properties", "property_keys", "table"]
+__all__ = ["Fluid", "Properties", "fluids", "get_num_threads", "plot", "properties",
+           "property_keys", "set_num_threads", "table"]
 __version__ = _core.__version__
 
 

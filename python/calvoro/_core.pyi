@@ -33,6 +33,7 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    out: None = None,
 ) -> _BoolIsNotATemperature: ...
 @overload
 def properties(
@@ -42,6 +43,7 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    out: None = None,
 ) -> Properties[float]: ...
 @overload
 def properties(
@@ -51,6 +53,7 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    out: None = None,
 ) -> Properties[_Masked]: ...
 @overload
 def properties(
@@ -60,7 +63,10 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    out: Properties[_Float] | None = None,
 ) -> Properties[_Float]: ...
+def set_num_threads(n: int) -> None: ...
+def get_num_threads() -> int: ...
 def fluid_table() -> list[tuple[str, str, float, float, bool]]: ...
 def fluid_name(fluid: str) -> str: ...
 def unit_name(unit: str) -> str: ...

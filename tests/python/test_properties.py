@@ -257,7 +257,16 @@ def test_nan_mode_refuses_only_the_points_outside(model):
     assert one.T == 250.0 and math.isnan(one.Pr) and one.texts()["Pr"] == ""
 
 
-def test_two_threads_compute_at_once():
+@pytest.fixture
+def one_thread():
+    previous = calvoro.get_num_threads()
+    calvoro.set_num_threads(1)
+    yield
+    calvoro.set_num_threads(previous)
+
+
+def test_two_threads_compute_at_once(one_thread):
+    # The caller's own threads, each call on one: the interpreter's lock is not held.
     given = np.linspace(280.0, 390.0, 1_000_000)
 
     def timed(work):
@@ -327,7 +336,8 @@ def test_documented_examples_hold():
 @pytest.mark.parametrize(
     "function, parameters",
     [
-        (calvoro.properties, "fluid, temperature, unit='K', *, out_of_range='raise', units=None"),
+        (calvoro.properties,
+         "fluid, temperature, unit='K', *, out_of_range='raise', units=None, out=None"),
         (calvoro.fluids, ""),
         (calvoro.table, "fluids, temperatures, unit='K', units=None, *, out_of_range='raise'"),
         (calvoro.plot, "fluids, properties, temperatures=None, unit='K', *, ax=None, "

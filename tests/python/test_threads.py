@@ -1,0 +1,116 @@
+"""Large arrays on the module's own threads, and out= for calls in a loop."""
+
+import multiprocessing
+import os
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+import calvoro
+
+KEYS = ["T", *calvoro.property_keys()]
+
+
+def bits(values):
+    return np.asarray(values, dtype=np.float64).view(np.uint64)
+
+
+@pytest.fixture
+def threads():
+    previous = calvoro.get_num_threads()
+    yield calvoro.set_num_threads
+    calvoro.set_num_threads(previous)
+
+
+def points():
+    # Six chunks and a part, with points outside the interval scattered through them.
+    T = np.linspace(270.0, 400.0, 6 * 65536 + 1234)
+    return T.reshape(2, -1)
+
+
+@pytest.mark.parametrize("units", [None, "us"])
+def test_any_thread_count_gives_the_same_doubles(threads, units):
+    T = points()
+    threads(1)
+    alone = calvoro.properties("water", T, out_of_range="nan", units=units)
+    for count in (2, 3, 7):
+        threads(count)
+        many = calvoro.properties("water", T, out_of_range="nan", units=units)
+        for key in KEYS:
+            assert (bits(many[key]) == bits(alone[key])).all(), (count, key)
+
+
+def test_the_first_refused_point_is_named_whatever_the_threads(threads):
+    T = np.full(5 * 65536, 300.0)
+    T[3 * 65536 + 17] = 450.0  # in the fourth chunk
+    T[-1] = 100.0  # and a later one in the last
+    for count in (1, 4):
+        threads(count)
+        with pytest.raises(ValueError, match=rf"Refused: 450 Kelvin at index {3 * 65536 + 17}\."):
+            calvoro.properties("water", T)
+
+
+def test_the_thread_count_is_set_and_refused_as_documented(threads):
+    assert calvoro.get_num_threads() == len(os.sched_getaffinity(0)) or \
+        "CALVORO_NUM_THREADS" in os.environ
+    threads(3)
+    assert calvoro.get_num_threads() == 3
+    for bad in (0, -1, 1025, 2.0, "4", True):
+        with pytest.raises(ValueError, match="set_num_threads takes a whole number"):
+            calvoro.set_num_threads(bad)
+    assert calvoro.get_num_threads() == 3
+
+    run = [sys.executable, "-c", "import calvoro; print(calvoro.get_num_threads())"]
+    env = dict(os.environ, CALVORO_NUM_THREADS="5")
+    assert subprocess.run(run, env=env, capture_output=True, text=True).stdout == "5\n"
+    env["CALVORO_NUM_THREADS"] = "many"
+    done = subprocess.run(run, env=env, capture_output=True, text=True)
+    assert done.stdout == f"{len(os.sched_getaffinity(0))}\n"
+    assert "CALVORO_NUM_THREADS=many is not a whole number" in done.stderr
+
+
+def _child(queue):
+    queue.put(float(calvoro.properties("water", np.full(4 * 65536, 300.0)).rho[-1]))
+
+
+def test_a_forked_child_computes_on_threads_of_its_own(threads):
+    threads(4)
+    calvoro.properties("water", np.full(4 * 65536, 300.0))  # the parent's pool is running
+    context = multiprocessing.get_context("fork")
+    queue = context.Queue()
+    child = context.Process(target=_child, args=(queue,))
+    child.start()
+    assert queue.get(timeout=60) == 996.0883367447552
+    child.join(timeout=60)
+    assert child.exitcode == 0
+
+
+def test_out_writes_an_earlier_result_again():
+    T = np.linspace(280.0, 390.0, 1000).reshape(10, 100)
+    previous = calvoro.properties("air", T - 250.0, "C")
+    arrays = {key: previous[key] for key in KEYS}
+    again = calvoro.properties("water", T, out=previous)
+    assert again is previous and again.fluid == "Water" and again.unit == "Kelvin"
+    fresh = calvoro.properties("water", T)
+    for key in KEYS:
+        assert again[key] is arrays[key], key  # the same arrays, written in place
+        assert (bits(again[key]) == bits(fresh[key])).all(), key
+
+
+@pytest.mark.parametrize("out, temperature, error, message", [
+    ("other shape", np.full(4, 300.0), ValueError, "another shape"),
+    ("scalar", 300.0, TypeError, "one temperature gives floats"),
+    ("not a result", np.full(3, 300.0), TypeError, "earlier result of calvoro.properties"),
+    ("of one point", np.full(3, 300.0), ValueError, "is not an array"),
+    ("masked input", np.ma.masked_array([300.0, 310.0, 320.0]), ValueError, "masked"),
+])
+def test_out_refuses_what_it_cannot_take(out, temperature, error, message):
+    given = {"other shape": calvoro.properties("water", np.full(3, 300.0)),
+             "scalar": calvoro.properties("water", np.full(3, 300.0)),
+             "not a result": {key: np.zeros(3) for key in KEYS},
+             "of one point": calvoro.properties("water", 300.0),
+             "masked input": calvoro.properties("water", np.full(3, 300.0))}[out]
+    with pytest.raises(error, match=message):
+        calvoro.properties("water", temperature, out=given)
