@@ -10,6 +10,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # for a dbus-launch to start one.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
+# The fast powers against the C library's pow, on 10^9 temperatures: any mismatch fails.
+"$build/powers_check"
 "$build/bench_core" 2>/dev/null
 "$build/table_runner" "$build/calvoro-table" "$build/table_floor" "$build/hello_floor" "$runs"
 # Debian's interpreter, which the module is built for, whatever python3 comes first on PATH.
