@@ -9,34 +9,18 @@ Usage: calc_bench.py CALVORO.oxt MODULE-DIR ROUNDS
 """
 
 import pathlib
-import random
 import shutil
-import statistics
 import sys
 import tempfile
 import time
+
+import shuffled
+from shuffled import report
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests"))
 import calc_test  # noqa: E402
 
 N = 10_000
-
-
-def stats(values):
-    return statistics.median(values), min(values), max(values)
-
-
-def report(name, value, floor_name, floor, target):
-    """One line in the form of bench/ratio_report.h, naming its floor."""
-    v, f = stats(value), stats(floor)
-    ratio = v[0] / f[0]
-    line = (f"{name:<36} {v[0]:9.1f} ms [{v[1]:.1f}, {v[2]:.1f}]  / {floor_name} {f[0]:.1f} "
-            f"[{f[1]:.1f}, {f[2]:.1f}]  ratio {ratio:5.2f} [{v[1] / f[1]:.2f}, {v[2] / f[2]:.2f}]")
-    if target:
-        line += f"  target <= {target:.2f}  {'holds' if ratio <= target else 'DOES NOT HOLD'}"
-    else:
-        line += "  reference"
-    print(line)
 
 
 def main():
@@ -79,16 +63,9 @@ def main():
                 raise RuntimeError(f"the last cell holds error {value.getError()}")
             return elapsed * 1e3
 
-        measurements = {"builtin": builtin, "array": array, "single": single}
-        for fill in measurements.values():
-            recalculated(fill)  # loads the component and warms the caches for all
-        times = {name: [] for name in measurements}
-        order = list(measurements)
-        shuffle = random.Random(12345)
-        for _ in range(rounds):
-            shuffle.shuffle(order)
-            for name in order:
-                times[name].append(recalculated(measurements[name]))
+        fills = {"builtin": builtin, "array": array, "single": single}
+        times = shuffled.rounds(
+            {name: (lambda fill=fill: recalculated(fill)) for name, fill in fills.items()}, rounds)
         document.close(True)
     finally:
         if office:
@@ -96,9 +73,9 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     report("Calc, one CALVORO array of 10^4", times["array"], "10^4 cells of =A1*2",
-           times["builtin"], 3.0)
+           times["builtin"], "ms", 3.0)
     report("Calc, 10^4 single CALVORO cells", times["single"], "10^4 cells of =A1*2",
-           times["builtin"], 0)
+           times["builtin"], "ms", None)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 """The Python module's speed, each figure beside its floor measured in the same run.
 
 Every round runs each measurement once, in shuffled order:
-- properties("water", a), a million temperatures inside the interval;
+- properties("water", a), a million temperatures inside the interval, on one thread and on
+  the module's default count;
 - the same points through the core's per-point steps in a plain C++ loop (python_floor);
 - water's correlations written in NumPy as a user would write them;
 - one scalar call, and a call of the module's cheapest function;
@@ -11,9 +12,7 @@ Every round runs each measurement once, in shuffled order:
 Usage: python_bench.py PYTHON_FLOOR CALVORO_PLOT ROUNDS (with the module on PYTHONPATH)
 """
 
-import random
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -23,7 +22,9 @@ import timeit
 import numpy as np
 
 import calvoro
+import shuffled
 from calvoro import _core
+from shuffled import report
 
 
 def numpy_water(T):
@@ -44,23 +45,6 @@ def numpy_water(T):
     return T, rho, mu, nu, cp, k, Pr, alpha, beta
 
 
-def stats(values):
-    return statistics.median(values), min(values), max(values)
-
-
-def report(name, value, floor_name, floor, unit, target):
-    """One line in the form of bench/ratio_report.h, naming its floor."""
-    v, f = stats(value), stats(floor)
-    ratio = v[0] / f[0]
-    line = (
-        f"{name:<36} {v[0]:9.3f} {unit:<2} [{v[1]:.3f}, {v[2]:.3f}]  "
-        f"/ {floor_name} {f[0]:.3f} [{f[1]:.3f}, {f[2]:.3f}]  "
-        f"ratio {ratio:5.2f} [{v[1] / f[1]:.2f}, {v[2] / f[2]:.2f}]"
-    )
-    line += f"  target <= {target:.2f}  {'holds' if ratio <= target else 'DOES NOT HOLD'}"
-    print(line)
-
-
 def main():
     floor_program, plot_program, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
     a = np.linspace(280.0, 390.0, 1_000_000)
@@ -74,6 +58,14 @@ def main():
             out = subprocess.run([floor_program, points.name], check=True, capture_output=True,
                                  text=True).stdout
             return float(out) / 1000
+
+        def on_threads(count, f):
+            previous = calvoro.get_num_threads()
+            calvoro.set_num_threads(count)
+            try:
+                return f()
+            finally:
+                calvoro.set_num_threads(previous)
 
         def once(f):
             return timeit.timeit(f, number=1)
@@ -89,7 +81,8 @@ def main():
         )
 
         measurements = {
-            "module": lambda: once(lambda: calvoro.properties("water", a)),
+            "module": lambda: once(lambda: on_threads(1, lambda: calvoro.properties("water", a))),
+            "module, all threads": lambda: once(lambda: calvoro.properties("water", a)),
             "cpp": cpp_loop,
             "numpy": lambda: once(lambda: numpy_water(a)),
             "scalar": lambda: timeit.timeit(lambda: calvoro.properties("water", 300.0),
@@ -98,21 +91,15 @@ def main():
             "plot": lambda: process(plot_program, "water", "mu", "-o", os.path.join(out, "x.png")),
             "plot floor": lambda: process(sys.executable, "-c", plot_floor),
         }
-        for measure in measurements.values():
-            measure()  # warms caches and the allocator for all
-        times = {name: [] for name in measurements}
-        order = list(measurements)
-        shuffle = random.Random(12345)
-        for _ in range(rounds):
-            shuffle.shuffle(order)
-            for name in order:
-                times[name].append(measurements[name]())
+        times = shuffled.rounds(measurements, rounds)
 
     ms = {name: [t * 1e3 for t in v] for name, v in times.items()}
     us = {name: [t * 1e6 for t in v] for name, v in times.items()}
     report("properties, 1e6 points", ms["module"], "the core's steps in a C++ loop", ms["cpp"],
            "ms", 1.3)
     report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.8)
+    report(f"  on {calvoro.get_num_threads()} threads", ms["module, all threads"],
+           "water written in NumPy", ms["numpy"], "ms", None)
     report("properties, one point", us["scalar"], "_identity(300.0)", us["identity"], "us", 10)
     report("calvoro-plot water mu", ms["plot"], "matplotlib, two points to PNG",
            ms["plot floor"], "ms", 1.5)
