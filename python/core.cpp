@@ -155,6 +155,21 @@ const std::array<py::str, kQuantities>& quantityKeys() {
 }
 
 // What a result's repr and units say: the fluid, the given unit, and the units if given.
+// A text made a Python string once, for the names every result carries: the few fluids' and
+// units' texts, and the attribute's name. Kept for the interpreter's whole life.
+PyObject* internedText(std::string_view text) {
+  static auto* made = new std::vector<std::pair<const char*, PyObject*>>;
+  for (const auto& [data, object] : *made) {
+    if (data == text.data()) return object;
+  }
+  PyObject* object =
+      PyUnicode_FromStringAndSize(text.data(), static_cast<py::ssize_t>(text.size()));
+  if (!object) throw py::error_already_set();
+  PyUnicode_InternInPlace(&object);
+  made->emplace_back(text.data(), object);
+  return object;
+}
+
 void describe(py::handle result, const FluidEntry& fluid, std::string_view unitText,
               const OutputUnits& units, bool unitsGiven) {
   py::object shown = py::none();
@@ -165,7 +180,13 @@ void describe(py::handle result, const FluidEntry& fluid, std::string_view unitT
     }
     shown = texts;
   }
-  result.attr("_meta") = py::make_tuple(std::string(fluid.text), std::string(unitText), shown);
+  // The catalogue's texts are literals, each at one address: a string each, made once.
+  static constexpr std::string_view kMeta = "_meta";
+  const py::tuple meta = py::make_tuple(py::handle(internedText(fluid.text)),
+                                        py::handle(internedText(unitText)), shown);
+  if (PyObject_SetAttr(result.ptr(), internedText(kMeta), meta.ptr()) != 0) {
+    throw py::error_already_set();
+  }
 }
 
 // A new result holding `values` (floats or arrays, T first), with what its repr and units say.
@@ -492,7 +513,8 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
 py::object properties(py::handle fluidName, py::handle temperature, py::handle unitName,
                       py::handle outOfRange, py::handle units, py::handle into) {
   const Registered& types = registered();
-  if (types.maskedArray && PyObject_IsInstance(temperature.ptr(), types.maskedArray.ptr()) == 1) {
+  if (!PyFloat_Check(temperature.ptr()) && types.maskedArray &&
+      PyObject_IsInstance(temperature.ptr(), types.maskedArray.ptr()) == 1) {
     if (!into.is_none()) throw py::value_error("out= does not take a masked array's result");
     return types.maskedProperties(fluidName, temperature, unitName, outOfRange, units);
   }
