@@ -81,7 +81,7 @@ inline void formPowers(CalcState& s) {
   // Every power is pow's double. Where T is ordinary (2^-100 < T < 2^100: no product below
   // overflows, underflows or loses its residual to subnormals), each is formed from sqrt and
   // products with their exact errors, and kept where isPowsDouble proves it is pow's; pow
-  // is called for the rest, about one point in a thousand, and for every other T. T * T alone
+  // is called for the rest, about one power in ten, and for every other T. T * T alone
   // is rounded differently from pow for about one T in a thousand.
   const double T = s.T;
   if (!(T > 0x1p-100 && T < 0x1p100)) {
