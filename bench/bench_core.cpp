@@ -18,9 +18,9 @@
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
 #include "calc/names.h"
+#include "calc/window_ops.h"
 #include "libcalvoro/calvoro.h"
 #include "present/results_panel.h"
-#include "calc/window_ops.h"
 #include "present/simplify.h"
 
 using namespace calvoro;
@@ -34,7 +34,7 @@ struct StoringWindow : WindowOps {
   std::string text(InputBox box) const override {
     return box == InputBox::Text1 ? temperature : box == InputBox::Combo1 ? unit : fluid;
   }
-  void setText(ResultBox box, const std::string& t) override {
+  void setText(ResultBox box, std::string_view t) override {
     results[static_cast<std::size_t>(box)] = t;
   }
   void showInformation(const std::string&) override {}
@@ -78,8 +78,8 @@ void BM_LibraryCompute(benchmark::State& state) {
   calvoro_fluid_find("water", &water);
   calvoro_unit_find("K", &kelvin);
   for (auto _ : state) {
-    calvoro_compute(water, kelvin, bulk.t.data(), bulk.t.size(), bulk.block.data(),
-                    CALVORO_REFUSE, nullptr);
+    calvoro_compute(water, kelvin, bulk.t.data(), bulk.t.size(), bulk.block.data(), CALVORO_REFUSE,
+                    nullptr);
     benchmark::DoNotOptimize(bulk.block.data());
   }
 }
@@ -170,7 +170,7 @@ void eachValue(benchmark::State& state, Write write) {
 
 void BM_Simplify(benchmark::State& state) {
   CalcState record;
-  eachValue(state, [&](double v, std::string& text) { text = simplify(record, v); });
+  eachValue(state, [&](double v, std::string& text) { text = simplify(record, v).view(); });
 }
 void BM_SimplifyFloor(benchmark::State& state) {
   eachValue(state, shortest);

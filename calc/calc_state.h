@@ -11,17 +11,19 @@
 // (present/simplify.h) and writes it into its result box.
 //
 // Every procedure reads and writes the record in place; only simplify takes a value and
-// returns a text.
+// returns a text. The formatter's texts are held in place, so that formatting allocates
+// nothing.
 
 #include <string>
 
 #include "calc/window_ops.h"
+#include "present/short_text.h"
 
 namespace calvoro {
 
 struct CalcState {
-  std::string mantissaText;  // the formatter's working texts
-  std::string exponentText;
+  ShortText mantissaText;  // the formatter's working texts
+  ShortText exponentText;
   double T = 0;          // kelvin
   std::string highText;  // the bounds of the last fluid routine that ran
   std::string lowText;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "calc/fluids.h"
@@ -27,11 +28,14 @@ constexpr WideInt kDecimalLimit = [] {
 std::string decimalText(WideInt mantissa, int exponent) {
   const bool negative = mantissa < 0;
   WideUnsigned m = negative ? -static_cast<WideUnsigned>(mantissa) : mantissa;
-  std::string digits;
+  // At most 39 digits, written from the last.
+  char buffer[40];
+  char* first = std::end(buffer);
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    *--first = static_cast<char>('0' + static_cast<int>(m % 10));
     m /= 10;
   } while (m != 0);
+  std::string digits(first, std::end(buffer));
   if (exponent >= 0) {
     if (digits != "0") digits.append(static_cast<std::size_t>(exponent), '0');
   } else {
@@ -41,7 +45,8 @@ std::string decimalText(WideInt mantissa, int exponent) {
     while (digits.back() == '0') digits.pop_back();
     if (digits.back() == '.') digits.pop_back();
   }
-  return (negative && digits != "0" ? "-" : "") + digits;
+  if (negative && digits != "0") digits.insert(0, 1, '-');
+  return digits;
 }
 
 std::string tooMany(double count) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace calvoro {
 
@@ -18,7 +19,7 @@ class WindowOps {
   // The text shown at the moment of the call, unchanged; for a combo box its edit field.
   virtual std::string text(InputBox box) const = 0;
   // Replaces the whole text of a result box.
-  virtual void setText(ResultBox box, const std::string& text) = 0;
+  virtual void setText(ResultBox box, std::string_view text) = 0;
   // A modal information box titled "Calvoro" with one OK button; returns once it is closed.
   virtual void showInformation(const std::string& message) = 0;
 

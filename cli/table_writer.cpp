@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -26,15 +28,28 @@ std::string jsonString(std::string_view text) {
 }
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-std::string csvField(std::string_view text, char separator) {
-  const char special[] = {separator, '"', '\r', '\n', '\0'};
-  if (text.find_first_of(special) == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+void appendCsvField(std::string& line, std::string_view text, char separator) {
+  const auto special = [separator](char c) {
+    return c == separator || c == '"' || c == '\r' || c == '\n';
+  };
+  if (std::none_of(text.begin(), text.end(), special)) {
+    line += text;
+    return;
   }
-  return quoted + '"';
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+// A value's text in the layout's form, held in place: the window's, or the shortest exact.
+ShortText valueText(double v, bool exact) {
+  if (!exact) return simplifiedText(v);
+  ShortText t;
+  t.grow(static_cast<std::size_t>(std::to_chars(t.end(), t.end() + t.room(), v).ptr - t.end()));
+  return t;
 }
 
 }  // namespace
@@ -65,7 +80,7 @@ void TableWriter::cell(std::string_view text, std::size_t width, bool alignRight
     }
     case Format::Csv:
       if (!firstCell_) line_ += layout_.decimalComma ? ';' : ',';
-      line_ += csvField(text, layout_.decimalComma ? ';' : ',');
+      appendCsvField(line_, text, layout_.decimalComma ? ';' : ',');
       break;
     case Format::Tsv:
       if (!firstCell_) line_ += '\t';
@@ -83,6 +98,7 @@ void TableWriter::endLine() {
     while (!line_.empty() && line_.back() == ' ') line_.pop_back();
   }
   line_ += layout_.format == Format::Csv ? "\r\n" : "\n";
+  errno = 0;  // what a failed write says, not what formatting the row left
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   line_.clear();
   firstCell_ = true;
@@ -104,19 +120,20 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
   const auto written = [&](std::size_t i) {
     const double v =
         i == 0 && givenT_ ? *readTemperature(given) : layout_.units.convert(i, values[i]);
-    return layout_.exact ? shortestText(v) : simplify(scratch_, v);
+    return valueText(v, layout_.exact);
   };
   std::array<std::optional<std::string_view>, kProperties.size()> properties;
   for (std::size_t i = 0; i < kProperties.size(); ++i) {
     written_[i] = written(1 + i);
     properties[i] = written_[i];
   }
-  put(fluid, given, written(0), properties);
+  const ShortText kelvin = written(0);
+  put(fluid, given, kelvin, properties);
 }
 
 void TableWriter::emptyRow(std::string_view fluid, std::string_view given, double kelvin) {
   const double T = givenT_ ? *readTemperature(given) : layout_.units.convert(0, kelvin);
-  put(fluid, given, layout_.exact ? shortestText(T) : simplify(scratch_, T), {});
+  put(fluid, given, valueText(T, layout_.exact), {});
 }
 
 void TableWriter::put(
@@ -163,6 +180,7 @@ void TableWriter::put(
     }
     line_ += '}';
     if (layout_.format == Format::Ndjson) line_ += '\n';
+    errno = 0;
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     line_.clear();
   } else {

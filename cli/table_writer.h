@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "present/decimal.h"
 #include "present/results_panel.h"
 #include "units/output_units.h"
 
@@ -59,9 +60,8 @@ class TableWriter {
   std::string line_;
   bool firstCell_ = true;
   bool firstRow_ = true;
-  bool givenT_;        // T is written as given: its unit is the one the points are given in
-  CalcState scratch_;  // the formatter's working texts
-  std::array<std::string, kProperties.size()> written_;
+  bool givenT_;  // T is written as given: its unit is the one the points are given in
+  std::array<ShortText, kProperties.size()> written_;
 };
 
 }  // namespace calvoro

@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           CalcState scratch;
           for (std::size_t i = 0; i < 8; ++i) {
             const std::string expected =
-                "Text" + std::to_string(i + 3) + "=" + simplify(scratch, shown[i]);
+                "Text" + std::to_string(i + 3) + "=" + simplify(scratch, shown[i]).str();
             require(window.events[i] == expected, "each box, in order, shows its own property");
             require(std::isfinite(shown[i]) && shown[i] > 0, "every property finite and positive");
           }

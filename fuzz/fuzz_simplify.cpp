@@ -95,11 +95,11 @@ std::string roundedPlain(const Digits& d) {
   return (d.negative && !zero ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
-std::size_t decimalsOf(const std::string& text) {
+std::size_t decimalsOf(std::string_view text) {
   const std::size_t point = text.find('.');
-  if (point == std::string::npos) return 0;
+  if (point == std::string_view::npos) return 0;
   const std::size_t end = text.find('e');
-  return (end == std::string::npos ? text.size() : end) - point - 1;
+  return (end == std::string_view::npos ? text.size() : end) - point - 1;
 }
 
 }  // namespace
@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&x, bytes, sizeof x);
 
   CalcState state;
-  const std::string text = simplify(state, x);
+  const std::string text = simplify(state, x).str();
+  require(simplifiedText(x) == text, "the same text without a record", x, text);
   if (std::isnan(x)) {
     require(text == "NaN", "NaN", x, text);
     return 0;
@@ -142,12 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(text == roundedPlain(shortest(x)),
             "the plain form is the shortest decimal rounded to 7 places, ties to even", x, text);
   } else {
-    require(text == state.mantissaText + "e" + state.exponentText,
+    require(text == state.mantissaText.str() + "e" + state.exponentText.str(),
             "the exponent form joins the mantissa and exponent texts", x, text);
   }
 
   // The mantissa, shown or not: x / 10^e written with 15 digits, then rounded on those digits.
-  const double e = std::strtod(state.exponentText.c_str(), nullptr);
+  const double e = std::strtod(state.exponentText.str().c_str(), nullptr);
   require(e == std::trunc(e), "a whole exponent", x, text);
   const double scale = std::pow(10.0, e);
   if (scale >= DBL_MIN && std::isfinite(scale)) {

@@ -47,7 +47,7 @@ calvoro_status checkCall(std::size_t fluid, std::size_t unit, int mode) {
 }
 
 // A text into the caller's buffer, as calvoro_text documents it.
-calvoro_status copyText(const std::string& shown, char* buffer, std::size_t size,
+calvoro_status copyText(std::string_view shown, char* buffer, std::size_t size,
                         std::size_t* needed) {
   if (needed) *needed = shown.size() + 1;
   if (size == 0) return CALVORO_BUFFER_TOO_SMALL;
@@ -56,7 +56,8 @@ calvoro_status copyText(const std::string& shown, char* buffer, std::size_t size
     buffer[0] = '\0';
     return CALVORO_BUFFER_TOO_SMALL;
   }
-  std::memcpy(buffer, shown.c_str(), shown.size() + 1);
+  std::memcpy(buffer, shown.data(), shown.size());
+  buffer[shown.size()] = '\0';
   return CALVORO_OK;
 }
 
@@ -253,10 +254,7 @@ calvoro_status calvoro_compute_one(size_t fluid, size_t unit, double t, double* 
 }
 
 calvoro_status calvoro_text(double value, char* buffer, size_t size, size_t* needed) {
-  return guarded([&] {
-    CalcState scratch;
-    return copyText(simplify(scratch, value), buffer, size, needed);
-  });
+  return guarded([&] { return copyText(simplifiedText(value), buffer, size, needed); });
 }
 
 calvoro_status calvoro_refusal_message(size_t fluid, size_t unit, double t, char* buffer,

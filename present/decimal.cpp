@@ -1,5 +1,6 @@
 #include "present/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -29,41 +30,80 @@ Decimal fromScientific(const char* first, const char* last) {
   return d;
 }
 
-// The whole number r times 10^-places, as a decimal: its digits with the point before the
-// last `places` of them.
-Decimal scaled(unsigned long long r, bool negative, int places) {
-  Decimal d;
-  char* end = std::to_chars(d.digits.data(), d.digits.data() + d.digits.size(), r).ptr;
-  d.count = static_cast<int>(end - d.digits.data());
-  d.point = d.count - places;
-  d.negative = negative;
-  while (d.count > 0 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
-  if (d.count == 0) return Decimal{};
-  return d;
+// The whole number r times 10^-places in plain notation, written at `out`: the same text as
+// plainText of that decimal, with no decimal built.
+char* writeScaled(unsigned long long r, bool negative, int places, char* out) {
+  if (r == 0) {
+    *out = '0';  // zero has no sign here
+    return out + 1;
+  }
+  char digits[24];
+  const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, r).ptr - digits);
+  // The fraction's trailing zeros go, and its point with them.
+  int kept = count, fraction = places;
+  while (fraction > 0 && digits[kept - 1] == '0') {
+    --kept;
+    --fraction;
+  }
+  if (negative) *out++ = '-';
+  const int whole = count - places;
+  if (whole <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -whole, '0');
+    return std::copy_n(digits, kept, out);
+  }
+  out = std::copy_n(digits, whole, out);
+  if (fraction == 0) return out;
+  *out++ = '.';
+  return std::copy_n(digits + whole, kept - whole, out);
+}
+
+// The text of x rounded to `places` decimals where x itself decides the rounding, written at
+// `out` (room for 31 characters); nullptr where x lies next to a tie, or |x| * 10^places is
+// 10^15 or more, and the decimal text must decide.
+//
+// The rounding goes by x itself unless x lies so close to a halfway point that the decimal
+// text could sit on it: within half a unit of the 15th digit (at most 0.5e-14 of |x|), or
+// half a unit in the last place for the shortest text, plus the rounding of the product.
+// Everywhere else the text and x round alike, to the whole number nearest to p. (Every
+// power of ten up to 1e22 is exact in a double.)
+char* writeRoundedByValue(double x, int places, char* out) {
+  constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  if (places < 0 || places >= static_cast<int>(std::size(kScale))) return nullptr;
+  const double p = std::fabs(x) * kScale[places];
+  if (!(p < 1e15)) return nullptr;
+  const double whole = std::floor(p);
+  const double fraction = p - whole;  // exact: p and its floor are within a factor of 2
+  if (!(std::fabs(fraction - 0.5) > p * 2e-14)) return nullptr;
+  const auto r = static_cast<unsigned long long>(whole) + (fraction > 0.5);
+  return writeScaled(r, std::signbit(x), places, out);
 }
 
 }  // namespace
 
 std::string roundedText(double x, DecimalText text, int places) {
-  // The rounding goes by x itself unless x lies so close to a halfway point that the decimal
-  // text could sit on it: within half a unit of the 15th digit (at most 0.5e-14 of |x|), or
-  // half a unit in the last place for the shortest text, plus the rounding of the product.
-  // Everywhere else the text and x round alike, to the whole number nearest to p. (Every
-  // power of ten up to 1e22 is exact in a double.)
-  constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-  const double p = places >= 0 && places < static_cast<int>(std::size(kScale))
-                       ? std::fabs(x) * kScale[places]
-                       : 1e15;
-  if (p < 1e15) {
-    const double whole = std::floor(p);
-    const double fraction = p - whole;  // exact: p and its floor are within a factor of 2
-    if (std::fabs(fraction - 0.5) > p * 2e-14) {
-      const auto r = static_cast<unsigned long long>(whole) + (fraction > 0.5);
-      return plainText(scaled(r, std::signbit(x), places));
-    }
-  }
+  char buffer[32];
+  if (char* end = writeRoundedByValue(x, places, buffer)) return std::string(buffer, end);
   const Decimal d = text == DecimalText::Fifteen ? decimalOf(x, 15) : shortestDecimal(x);
   return plainText(roundToPlaces(d, places));
+}
+
+void appendRoundedText(ShortText& to, double x, DecimalText text, int places) {
+  if (to.room() >= 32) {
+    if (char* end = writeRoundedByValue(x, places, to.end())) {
+      to.grow(static_cast<std::size_t>(end - to.end()));
+      return;
+    }
+  }
+  // Next to a tie, p below 10^15: at most 16 digits, a sign, "0." and 12 zeros.
+  const Decimal d =
+      roundToPlaces(text == DecimalText::Fifteen ? decimalOf(x, 15) : shortestDecimal(x), places);
+  if (plainLength(d) > to.room()) {
+    to.append(roundedText(x, text, places));
+    return;
+  }
+  to.grow(static_cast<std::size_t>(writePlain(d, to.end()) - to.end()));
 }
 
 Decimal decimalOf(double x, int significant) {
@@ -113,42 +153,60 @@ Decimal roundToPlaces(Decimal d, int places) {
   return d;
 }
 
-std::string plainText(const Decimal& d) {
-  if (d.count == 0) return "0";
-  const std::string_view digits = d.significant();
-  // Built in place, once: sign, then the digits with the point, zeros where needed.
-  std::string text;
-  if (d.point <= 0) {
-    text.reserve(static_cast<std::size_t>(d.negative + 2 - d.point + d.count));
-    if (d.negative) text += '-';
-    text += "0.";
-    text.append(static_cast<std::size_t>(-d.point), '0');
-    text += digits;
-  } else if (d.point >= d.count) {
-    text.reserve(static_cast<std::size_t>(d.negative + d.point));
-    if (d.negative) text += '-';
-    text += digits;
-    text.append(static_cast<std::size_t>(d.point - d.count), '0');
-  } else {
-    const auto whole = static_cast<std::size_t>(d.point);
-    text.reserve(static_cast<std::size_t>(d.negative + 1 + d.count));
-    if (d.negative) text += '-';
-    text += digits.substr(0, whole);
-    text += '.';
-    text += digits.substr(whole);
+std::size_t plainLength(const Decimal& d) {
+  if (d.count == 0) return 1;
+  const auto sign = static_cast<std::size_t>(d.negative);
+  const auto count = static_cast<std::size_t>(d.count);
+  if (d.point <= 0) return sign + 2 + static_cast<std::size_t>(-d.point) + count;
+  if (d.point >= d.count) return sign + static_cast<std::size_t>(d.point);
+  return sign + 1 + count;
+}
+
+char* writePlain(const Decimal& d, char* out) {
+  if (d.count == 0) {
+    *out = '0';
+    return out + 1;
   }
+  const char* digits = d.digits.data();
+  const auto count = static_cast<std::size_t>(d.count);
+  // Sign, then the digits with the point, zeros where needed.
+  if (d.negative) *out++ = '-';
+  if (d.point <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -d.point, '0');
+    return std::copy_n(digits, count, out);
+  }
+  const auto whole = static_cast<std::size_t>(d.point);
+  if (whole >= count) {
+    out = std::copy_n(digits, count, out);
+    return std::fill_n(out, whole - count, '0');
+  }
+  out = std::copy_n(digits, whole, out);
+  *out++ = '.';
+  return std::copy_n(digits + whole, count - whole, out);
+}
+
+std::string plainText(const Decimal& d) {
+  std::string text(plainLength(d), '\0');
+  writePlain(d, text.data());
   return text;
 }
 
+void appendWholeNumber(ShortText& to, double x) {
+  if (std::isnan(x)) return to.append("NaN");
+  if (std::isinf(x)) return to.append(x > 0 ? "Infinity" : "-Infinity");
+  to.grow(static_cast<std::size_t>(
+      std::to_chars(to.end(), to.end() + to.room(), static_cast<long long>(x)).ptr - to.end()));
+}
+
 std::string fifteenDigitText(double x) {
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   // A whole number of fewer than 16 digits is its own 15-digit text; the formatter's
   // exponents all are.
-  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(x)).ptr;
-    return std::string(buffer, end);
+  if (!std::isfinite(x) || (std::fabs(x) < 1e15 && x == std::trunc(x))) {
+    ShortText text;
+    appendWholeNumber(text, x);
+    return text.str();
   }
   return plainText(decimalOf(x, 15));
 }

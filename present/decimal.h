@@ -4,8 +4,11 @@
 // text shows rather than on a binary approximation of them.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "present/short_text.h"
 
 namespace calvoro {
 
@@ -29,6 +32,10 @@ Decimal roundToPlaces(Decimal d, int places);
 // Plain notation: no exponent, no trailing zeros, no point without a fraction, a 0 before
 // the point below 1, a leading "-" for a negative number.
 std::string plainText(const Decimal& d);
+// The same text written at `out`, which has room for plainLength(d) characters; returns its
+// end.
+std::size_t plainLength(const Decimal& d);
+char* writePlain(const Decimal& d, char* out);
 
 // Which decimal text of a double is rounded: the one with 15 significant digits, or the
 // shortest that reads back as the double.
@@ -38,10 +45,15 @@ enum class DecimalText { Fifteen, Shortest };
 // plainText(roundToPlaces(decimalOf(x, 15) or shortestDecimal(x), places)), without building
 // either decimal unless x lies next to a tie. x is finite.
 std::string roundedText(double x, DecimalText text, int places);
+// The same text appended to `to`, for |x| * 10^places below 10^15 and places from 0 to 12:
+// at most 31 characters.
+void appendRoundedText(ShortText& to, double x, DecimalText text, int places);
 
 // The default text form of a number: plain notation with at most 15 significant digits.
 // Not finite: "NaN", "Infinity" or "-Infinity".
 std::string fifteenDigitText(double x);
+// The same text appended to `to`, for x whole and below 10^15 in magnitude, or not finite.
+void appendWholeNumber(ShortText& to, double x);
 
 // The shortest text that reads back as x, as std::to_chars writes it: what --exact and the
 // Python module print. Not finite: "nan", "inf" or "-inf".

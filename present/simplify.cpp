@@ -1,17 +1,49 @@
 #include "present/simplify.h"
 
+#include <array>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 #include "present/decimal.h"
 
 namespace calvoro {
 
-std::string simplify(CalcState& state, double x) {
-  state.mantissaText = "0";
-  state.exponentText = "0";
-  if (!std::isfinite(x)) return fifteenDigitText(x);
-  if (x == 0) return "0";
+namespace {
+
+// pow(10, e) for a whole e. Every exponent a finite double can give, and 20 beyond, is the C
+// library's own pow(10, e), called once on first use and kept: the same double, without a pow
+// call per value.
+double powerOfTen(double e) {
+  constexpr int kLowest = -400, kHighest = 400;
+  static const auto kPowers = [] {
+    // pow reports the powers that underflow in errno; filling the table is no error.
+    const int saved = errno;
+    std::array<double, kHighest - kLowest + 1> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+      powers[i] = std::pow(10.0, static_cast<double>(kLowest + static_cast<int>(i)));
+    }
+    errno = saved;
+    return powers;
+  }();
+  if (!(e >= kLowest && e <= kHighest)) return std::pow(10.0, e);
+  return kPowers[static_cast<std::size_t>(static_cast<int>(e) - kLowest)];
+}
+
+}  // namespace
+
+namespace {
+
+// simplify's steps, its text appended to `text` (empty), and the record's mantissa and
+// exponent texts written where there is a record.
+void writeSimplified(double x, ShortText& text, CalcState* record) {
+  if (record) {
+    record->mantissaText.assign("0");
+    record->exponentText.assign("0");
+  }
+  if (!std::isfinite(x)) return appendWholeNumber(text, x);
+  if (x == 0) return text.append("0");
 
   // A quotient of natural logarithms, not log10: for 1000 and 0.001 it falls one unit short
   // of 3 and -3, and the steps below are built around exactly that.
@@ -24,18 +56,46 @@ std::string simplify(CalcState& state, double x) {
   // e stays a double: it is formatted, never converted to an integer.
   const double e = t * m;
 
-  const double scale = std::pow(10.0, e);
+  // Below 1000 in magnitude: rounded to at most 31 characters.
+  const bool plain = m > -3 && m < 3;
+  if (plain && !record) return appendRoundedText(text, x, DecimalText::Shortest, 7);
+
+  const double scale = powerOfTen(e);
   // Below the normal range 10^e has lost its precision, down to 0 for the smallest values;
   // there both sides are scaled into the normal range first.
-  const double mantissa = scale >= DBL_MIN ? x / scale : (x * 1e20) / std::pow(10.0, e + 20);
+  const double mantissa = scale >= DBL_MIN ? x / scale : (x * 1e20) / powerOfTen(e + 20);
 
   // Written with 15 digits first, then rounded on those digits: a mantissa a hair below a
   // tie whose 15-digit text ends in that 5 is rounded as the tie.
-  state.mantissaText = roundedText(mantissa, DecimalText::Fifteen, 7);
-  state.exponentText = fifteenDigitText(e);
+  if (record) {
+    record->mantissaText.assign({});
+    appendRoundedText(record->mantissaText, mantissa, DecimalText::Fifteen, 7);
+    record->exponentText.assign({});
+    appendWholeNumber(record->exponentText, e);
+  }
+  if (plain) return appendRoundedText(text, x, DecimalText::Shortest, 7);
+  if (record) {
+    text.append(record->mantissaText);
+  } else {
+    appendRoundedText(text, mantissa, DecimalText::Fifteen, 7);
+  }
+  text.append("e");
+  if (record) return text.append(record->exponentText);
+  appendWholeNumber(text, e);
+}
 
-  if (m > -3 && m < 3) return roundedText(x, DecimalText::Shortest, 7);
-  return state.mantissaText + "e" + state.exponentText;
+}  // namespace
+
+ShortText simplify(CalcState& state, double x) {
+  ShortText text;
+  writeSimplified(x, text, &state);
+  return text;
+}
+
+ShortText simplifiedText(double x) {
+  ShortText text;
+  writeSimplified(x, text, nullptr);
+  return text;
 }
 
 }  // namespace calvoro

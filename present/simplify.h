@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "calc/calc_state.h"
+#include "present/short_text.h"
 
 namespace calvoro {
 
@@ -11,6 +10,10 @@ namespace calvoro {
 // exponent ("2.5e3", "5e-3"). Leaves the mantissa and exponent texts in the record's
 // mantissaText and exponentText, also when the plain form is returned.
 // 0 gives "0"; values that are not finite give "NaN", "Infinity" or "-Infinity".
-std::string simplify(CalcState& state, double x);
+ShortText simplify(CalcState& state, double x);
+
+// simplify's text without a record, for the front ends that write many: the same steps, but
+// the plain form forms no mantissa and exponent texts.
+ShortText simplifiedText(double x);
 
 }  // namespace calvoro

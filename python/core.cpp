@@ -205,8 +205,8 @@ py::object newResult(const FluidEntry& fluid, std::string_view unitText, const O
 
 // The window's text of each value, "" where the fluid refused the point. T is written as the
 // table program writes its kelvin column.
-std::string shownText(CalcState& scratch, double x, bool refused) {
-  return refused ? std::string() : simplify(scratch, x);
+ShortText shownText(double x, bool refused) {
+  return refused ? ShortText() : simplifiedText(x);
 }
 
 // The texts of a result's values, by the keys of the catalogue.
@@ -214,12 +214,11 @@ py::dict texts(const py::dict& result) {
   std::array<py::object, kQuantities> values;
   for (std::size_t i = 0; i < kQuantities; ++i) values[i] = result[quantityKeys()[i]];
   py::dict all;
-  CalcState scratch;
   if (PyFloat_Check(values[0].ptr())) {
     const bool refused = std::isnan(values[1].cast<double>());
     for (std::size_t i = 0; i < kQuantities; ++i) {
       all[quantityKeys()[i]] =
-          py::str(shownText(scratch, values[i].cast<double>(), refused && i > 0));
+          py::str(std::string_view(shownText(values[i].cast<double>(), refused && i > 0)));
     }
     return all;
   }
@@ -228,10 +227,10 @@ py::dict texts(const py::dict& result) {
   const std::size_t n = static_cast<std::size_t>(rho.size());
   for (std::size_t i = 0; i < kQuantities; ++i) {
     const auto array = Doubles::ensure(values[i]);
-    std::vector<std::string> shown(n);
+    std::vector<ShortText> shown(n);
     std::size_t width = 1;
     for (std::size_t j = 0; j < n; ++j) {
-      shown[j] = shownText(scratch, array.data()[j], i > 0 && std::isnan(rho.data()[j]));
+      shown[j] = shownText(array.data()[j], i > 0 && std::isnan(rho.data()[j]));
       width = std::max(width, shown[j].size());
     }
     // Fixed-width NumPy strings: every text is ASCII, so each character is one UCS-4 unit.
@@ -241,7 +240,8 @@ py::dict texts(const py::dict& result) {
     for (std::size_t j = 0; j < n; ++j) {
       char32_t* cell = cells + j * width;
       std::size_t c = 0;
-      for (; c < shown[j].size(); ++c) cell[c] = static_cast<unsigned char>(shown[j][c]);
+      const std::string_view text = shown[j];
+      for (; c < text.size(); ++c) cell[c] = static_cast<unsigned char>(text[c]);
       for (; c < width; ++c) cell[c] = 0;
     }
     all[quantityKeys()[i]] = out;

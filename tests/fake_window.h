@@ -31,10 +31,10 @@ struct FakeWindow : WindowOps {
     }
     return {};
   }
-  void setText(ResultBox box, const std::string& value) override {
+  void setText(ResultBox box, std::string_view value) override {
     const auto i = static_cast<std::size_t>(box);
     results[i] = value;
-    events.push_back("Text" + std::to_string(i + 3) + "=" + value);
+    events.push_back("Text" + std::to_string(i + 3) + "=" + results[i]);
   }
   void showInformation(const std::string& message) override {
     messages.push_back(message);

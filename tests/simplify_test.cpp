@@ -35,9 +35,11 @@ struct Shown {
 
 void expectShown(const Shown& c) {
   CalcState state;
-  EXPECT_EQ(simplify(state, c.x), c.text) << "x = " << c.x;
-  EXPECT_EQ(state.mantissaText, c.mantissaText) << "x = " << c.x;
-  EXPECT_EQ(state.exponentText, c.exponentText) << "x = " << c.x;
+  EXPECT_EQ(simplify(state, c.x).view(), c.text) << "x = " << c.x;
+  EXPECT_EQ(state.mantissaText.view(), c.mantissaText) << "x = " << c.x;
+  EXPECT_EQ(state.exponentText.view(), c.exponentText) << "x = " << c.x;
+  // Without a record, the same text.
+  EXPECT_EQ(simplifiedText(c.x).view(), c.text) << "x = " << c.x;
 }
 
 TEST(Simplify, WorkedValues) {
@@ -119,8 +121,8 @@ TEST(Simplify, WritesAPointUnderAnyLocale) {
   std::snprintf(probe, sizeof probe, "%.1f", 2.5);
   EXPECT_STREQ(probe, "2,5") << "the locale is not in force, so this test proves nothing";
   CalcState state;
-  EXPECT_EQ(simplify(state, 12.5), "12.5");
-  EXPECT_EQ(simplify(state, 1234.56775), "1.2345678e3");
+  EXPECT_EQ(simplify(state, 12.5).view(), "12.5");
+  EXPECT_EQ(simplify(state, 1234.56775).view(), "1.2345678e3");
   EXPECT_EQ(fifteenDigitText(273.16), "273.16");
 }
 
@@ -131,8 +133,9 @@ TEST(Simplify, EveryTextReadsBackNearItsValue) {
   for (int i = 0; i < 200000; ++i) {
     const double x = std::bit_cast<double>(bits());
     if (!std::isfinite(x) || x == 0) continue;
-    const std::string text = simplify(state, x);
+    const std::string text = simplify(state, x).str();
     ASSERT_TRUE(readsBackNear(x, text, state.exponentText)) << x << " shown as " << text;
+    ASSERT_EQ(simplifiedText(x).view(), text) << x;
   }
 }
 
@@ -146,8 +149,8 @@ TEST(ResultsPanel, FillsTheEightBoxesInOrderAndARefusalLeavesThem) {
                                       "Text6=1.0063356e3", "Text7=0.0261072", "Text8=0.7143169",
                                       "Text9=2.2038995e-5", "Text10=3.3333333e-3"}));
   // The formatter's texts are those of the last property formatted.
-  EXPECT_EQ(calc.state().mantissaText, "3.3333333");
-  EXPECT_EQ(calc.state().exponentText, "-3");
+  EXPECT_EQ(calc.state().mantissaText.view(), "3.3333333");
+  EXPECT_EQ(calc.state().exponentText.view(), "-3");
 
   window.events.clear();
   window.enter("350", "Kelvin", "Water");

@@ -273,8 +273,9 @@ std::string Form1::text(InputBox box) const {
   return {};
 }
 
-void Form1::setText(ResultBox box, const std::string& text) {
-  results_[static_cast<std::size_t>(box)]->setText(QString::fromStdString(text));
+void Form1::setText(ResultBox box, std::string_view text) {
+  results_[static_cast<std::size_t>(box)]->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void Form1::showInformation(const std::string& message) {

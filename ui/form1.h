@@ -26,7 +26,7 @@ class Form1 : public QWidget, public WindowOps, public WindowPlacement {
   Form1();
 
   std::string text(InputBox box) const override;
-  void setText(ResultBox box, const std::string& text) override;
+  void setText(ResultBox box, std::string_view text) override;
   void showInformation(const std::string& message) override;
   TwipsSize screenSize() const override;
   TwipsSize outerSize() const override;
