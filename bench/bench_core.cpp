@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     const std::string arg = "/" + std::to_string(i);
     const Stats compute = reporter.of("BM_Compute" + arg);
     printRatio(std::string("Compute ") + kCases[i].fluid, compute, "eight shortest to_chars",
-               reporter.of("BM_ComputeFloor" + arg), "ns", 5.0);
+               reporter.of("BM_ComputeFloor" + arg), "ns", 2.5);
     printRatio("  for reference", compute, "eight snprintf(%.8g)",
                reporter.of("BM_ComputeSnprintf" + arg), "ns", 0);
   }

@@ -1,7 +1,8 @@
 // calvoro-table against its floors, each pair in shuffled order in every round: a table of
 // 100,000 rows against a program that writes as many rows of ten snprintf("%.8g") doubles,
-// a one-point call against a program that prints one line, a table of 1,000,000 rows in US
-// units against the same table in SI, 1,000,000 temperatures from a file against the same
+// a one-point call against a program that prints one line, 1,000,000 rows of CSV against as
+// many rows of ten shortest to_chars doubles, a table of 1,000,000 rows in US units against
+// the same table in SI, 1,000,000 temperatures from a file against the same
 // points as a range, and the memory of 10,000,000 lines from a pipe against that of ten.
 // Usage: table_runner CALVORO_TABLE TABLE_FLOOR HELLO_FLOOR RUNS
 
@@ -103,6 +104,14 @@ int main(int argc, char** argv) {
     std::shuffle(pair.begin(), pair.end(), shuffle);
     for (std::size_t i : pair) unitTimes[i].push_back(runProcess(units[i]).milliseconds);
   }
+  const std::vector<std::vector<std::string>> csv = {range, {floor, "1000000", "to_chars"}};
+  std::vector<double> csvTimes[2];
+  for (int round = 0; round < std::max(5, runs / 3); ++round) {
+    std::shuffle(pair.begin(), pair.end(), shuffle);
+    for (std::size_t i : pair) csvTimes[i].push_back(runProcess(csv[i]).milliseconds);
+  }
+  printRatio("calvoro-table, 1e6 rows of CSV", statsOf(csvTimes[0]),
+             "1e6 rows of ten shortest to_chars", statsOf(csvTimes[1]), "ms", 2.0);
   printRatio("calvoro-table, 1e6 rows in US units", statsOf(unitTimes[0]), "the same rows in SI",
              statsOf(unitTimes[1]), "ms", 1.1);
   printRatio("calvoro-table, 1e6 lines from a file", statsOf(sourceTimes[0]),
