@@ -25,7 +25,9 @@ enum class TemperatureUnit { Celsius, Fahrenheit, Rankine, Kelvin };
 // kelvin.
 TemperatureUnit unitOf(std::string_view unitText);
 
-inline double toKelvin(double v, TemperatureUnit unit) {
+// The kelvin value of v in `unit`, on one point (double) or on eight (Lanes).
+template <typename Value>
+[[gnu::always_inline]] inline Value kelvinOf(Value v, TemperatureUnit unit) {
   switch (unit) {
     case TemperatureUnit::Celsius:
       return v + 273.15;
@@ -41,6 +43,10 @@ inline double toKelvin(double v, TemperatureUnit unit) {
       break;
   }
   return v;
+}
+
+inline double toKelvin(double v, TemperatureUnit unit) {
+  return kelvinOf(v, unit);
 }
 
 // The value in `unit` of a kelvin temperature: toKelvin's inverse, up to a rounding, for
@@ -59,6 +65,20 @@ inline double fromKelvin(double T, TemperatureUnit unit) {
   return T;
 }
 
+// The arithmetic that forming the powers needs beyond the operators, for one point. The bulk
+// loops' vector units have their own (calc/fluids.cpp), with the same operations on eight.
+struct OnePoint {
+  static double sqrt(double x) { return std::sqrt(x); }
+  static double fma(double a, double b, double c) { return std::fma(a, b, c); }
+  static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+  static double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
+  static double abs(double x) { return std::fabs(x); }
+  // c where `keep` holds, and pow(T, y) elsewhere.
+  static double keepOrPow(bool keep, double c, double T, double y) {
+    return keep ? c : std::pow(T, y);
+  }
+};
+
 // Whether c is the double that the C library's pow returns for an exact power X = c + e, e
 // known to within 2^-45 of c's ulp.
 //
@@ -67,22 +87,58 @@ inline double fromKelvin(double T, TemperatureUnit unit) {
 // on both sides, X lies in c's binade, and every other double is more than 0.54 ulp from X
 // when |e| < 0.46 ulp: pow can then return c alone. The test takes 0.45, a margin of 0.01 ulp
 // for the error in e. A power of two has a half-size gap below it, and goes to pow.
+template <typename Math, typename Value>
+[[gnu::always_inline]] inline auto isPowsDoubleOf(Value c, Value e) {
+  const auto bits = Math::bits(c);
+  const auto fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const Value ulp = c - Math::fromBits(bits - 1);
+  return (fraction != 0) & (Math::abs(e) < 0.45 * ulp);
+}
+
 inline bool isPowsDouble(double c, double e) {
-  const auto bits = std::bit_cast<std::uint64_t>(c);
-  if ((bits & ((std::uint64_t{1} << 52) - 1)) == 0) return false;
-  const double ulp = c - std::bit_cast<double>(bits - 1);
-  return std::fabs(e) < 0.45 * ulp;
+  return isPowsDoubleOf<OnePoint>(c, e) != 0;
+}
+
+// T^0.5, T^1.5, T^2 and T^2.5, each bit for bit the C library's pow, for T where `ordinary`
+// holds: 2^-100 < T < 2^100, so that no product below overflows, underflows or loses its
+// residual to subnormals. Each is formed from sqrt and products with their exact errors, and
+// kept where isPowsDoubleOf proves it is pow's; pow is called for the rest, about one power
+// in ten, and for every T that is not ordinary. T * T alone is rounded differently from pow
+// for about one T in a thousand.
+template <typename Math, typename Value, typename Mask>
+[[gnu::always_inline]] inline void formPowersOf(Value T, Mask ordinary, Value& T05, Value& T15,
+                                                Value& T2, Value& T25) {
+  // sqrt is correctly rounded; its error sqrt(T) - root is -(root^2 - T) / (sqrt(T) + root),
+  // the residual exact by fma, the sum taken as 2 root: a relative error below 2^-51.
+  const Value root = Math::sqrt(T);
+  const Value rootError = -Math::fma(root, root, -T) / (2 * root);
+  T05 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(root, rootError), root, T, 0.5);
+
+  // T^2 = square + squareError exactly.
+  const Value square = T * T;
+  const Value squareError = Math::fma(T, T, -square);
+  T2 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(square, squareError), square, T, 2);
+
+  // T^1.5 = T root + T rootError: the product's exact residual and the error term, added to
+  // the product in double-double. The candidate's error is then known to within a few
+  // 2^-52 of its ulp.
+  const Value p15 = T * root;
+  const Value d15 = Math::fma(T, root, -p15) + T * rootError;
+  const Value c15 = p15 + d15;
+  T15 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(c15, (p15 - c15) + d15), c15, T, 1.5);
+
+  // T^2.5 = (square + squareError)(root + rootError); the product of the two errors, below
+  // 2^-105 of T^2.5, is left out within the margin.
+  const Value p25 = square * root;
+  const Value d25 = Math::fma(square, root, -p25) + (square * rootError + squareError * root);
+  const Value c25 = p25 + d25;
+  T25 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(c25, (p25 - c25) + d25), c25, T, 2.5);
 }
 
 // T05, T15, T2 and T25 from the record's T: each bit for bit the C library's pow.
 inline void formPowers(CalcState& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
-  // Every power is pow's double. Where T is ordinary (2^-100 < T < 2^100: no product below
-  // overflows, underflows or loses its residual to subnormals), each is formed from sqrt and
-  // products with their exact errors, and kept where isPowsDouble proves it is pow's; pow
-  // is called for the rest, about one power in ten, and for every other T. T * T alone
-  // is rounded differently from pow for about one T in a thousand.
   const double T = s.T;
   if (!(T > 0x1p-100 && T < 0x1p100)) {
     s.T05 = std::pow(T, 0.5);
@@ -91,31 +147,7 @@ inline void formPowers(CalcState& s) {
     s.T25 = std::pow(T, 2.5);
     return;
   }
-  // sqrt is correctly rounded; its error sqrt(T) - root is -(root^2 - T) / (sqrt(T) + root),
-  // the residual exact by fma, the sum taken as 2 root: a relative error below 2^-51.
-  const double root = std::sqrt(T);
-  const double rootError = -std::fma(root, root, -T) / (2 * root);
-  s.T05 = isPowsDouble(root, rootError) ? root : std::pow(T, 0.5);
-
-  // T^2 = square + squareError exactly.
-  const double square = T * T;
-  const double squareError = std::fma(T, T, -square);
-  s.T2 = isPowsDouble(square, squareError) ? square : std::pow(T, 2);
-
-  // T^1.5 = T root + T rootError: the product's exact residual and the error term, added to
-  // the product in double-double. The candidate's error is then known to within a few
-  // 2^-52 of its ulp.
-  const double p15 = T * root;
-  const double d15 = std::fma(T, root, -p15) + T * rootError;
-  const double c15 = p15 + d15;
-  s.T15 = isPowsDouble(c15, (p15 - c15) + d15) ? c15 : std::pow(T, 1.5);
-
-  // T^2.5 = (square + squareError)(root + rootError); the product of the two errors, below
-  // 2^-105 of T^2.5, is left out within the margin.
-  const double p25 = square * root;
-  const double d25 = std::fma(square, root, -p25) + (square * rootError + squareError * root);
-  const double c25 = p25 + d25;
-  s.T25 = isPowsDouble(c25, (p25 - c25) + d25) ? c25 : std::pow(T, 2.5);
+  formPowersOf<OnePoint>(T, true, s.T05, s.T15, s.T2, s.T25);
 }
 
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.
@@ -137,11 +169,25 @@ enum class Refusal {
   NaN,   // write T, and NaN for every property
 };
 
+// The vector units a bulk loop may run on. Every one gives the same doubles.
+enum class VectorUnits {
+  Portable,  // any x86-64: one point at a time
+  Avx2,      // eight points at a time, on AVX2 and FMA
+  Avx512,    // eight points at a time, on AVX-512 and FMA
+};
+
+// The widest this CPU has.
+VectorUnits widestVectorUnits();
+
 // The n temperatures v[0..n) in `unit`, each through the steps of a press of Compute: the
 // kelvin conversion, the powers, the range test and the fluid's frame. Returns n, or with
 // Refusal::Stop the index of the first point the fluid refuses.
 std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
                          std::size_t n, std::span<const Column> columns, Refusal refusal);
+// The same on the given vector units, or on the widest this CPU has where it lacks them.
+std::size_t evaluateManyOn(VectorUnits units, const FluidEntry& fluid, TemperatureUnit unit,
+                           const double* v, std::size_t n, std::span<const Column> columns,
+                           Refusal refusal);
 
 // What the window says when a fluid refuses T; "betwen" is the message's own spelling.
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -19,6 +21,16 @@ namespace calvoro {
 
 namespace {
 
+// pow itself, on one point or on each of eight.
+[[gnu::always_inline]] inline double powerOf(double x, double y) {
+  return std::pow(x, y);
+}
+[[gnu::always_inline]] inline Lanes powerOf(Lanes x, double y) {
+  Lanes result;
+  for (std::size_t i = 0; i < kLanes; ++i) result[i] = std::pow(x[i], y);
+  return result;
+}
+
 constexpr FluidEntry kAir{
     .shortName = "air",
     .text = "Air",
@@ -29,11 +41,11 @@ constexpr FluidEntry kAir{
     .highText = "500",
     .correlations = {
         // The square is formed here, not read from T2.
-        .rho = [](const CalcState& s) { return 351.99 / s.T + 344.84 / (s.T * s.T); },
-        .mu = [](const CalcState& s) { return 1.459e-06 * s.T15 / (s.T + 109.1); },
+        .rho = [](const auto& s) { return 351.99 / s.T + 344.84 / (s.T * s.T); },
+        .mu = [](const auto& s) { return 1.459e-06 * s.T15 / (s.T + 109.1); },
         .muIsCubeRoot = false,
-        .cp = [](const CalcState& s) { return 1030.5 - 0.19975 * s.T + 0.00039734 * s.T * s.T; },
-        .k = [](const CalcState& s) { return 0.002334 * s.T15 / (s.T + 164.54); },
+        .cp = [](const auto& s) { return 1030.5 - 0.19975 * s.T + 0.00039734 * s.T * s.T; },
+        .k = [](const auto& s) { return 0.002334 * s.T15 / (s.T + 164.54); },
         .alpha = nullptr,
         .beta = nullptr,
     },
@@ -48,22 +60,22 @@ constexpr FluidEntry kWater{
     .lowText = "273.16",
     .highText = "393.16",
     .correlations = {
-        .rho = [](const CalcState& s) { return -342.584 + 164.103 * s.T05 - 5.01225 * s.T; },
+        .rho = [](const auto& s) { return -342.584 + 164.103 * s.T05 - 5.01225 * s.T; },
         .mu =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return 31.6371 - 6.37804 * s.T05 + 0.485827 * s.T - 0.016519 * s.T15 +
                      0.000211278 * s.T2;
             },
         .muIsCubeRoot = true,
         .cp =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return 3805070.0 - 1028080.0 * s.T05 + 111160.0 * s.T - 6005.26 * s.T15 +
                      162.081 * s.T2 - 1.7482 * s.T25;
             },
-        .k = [](const CalcState& s) { return -2.76131 + 0.340118 * s.T05 - 0.00838245 * s.T; },
+        .k = [](const auto& s) { return -2.76131 + 0.340118 * s.T05 - 0.00838245 * s.T; },
         .alpha = nullptr,
         // -(1/rho) drho/dT of the density series above.
-        .beta = [](const CalcState& s) { return -(164.103 / (2 * s.T05) - 5.01225) / s.rho; },
+        .beta = [](const auto& s) { return -(164.103 / (2 * s.T05) - 5.01225) / s.rho; },
     },
 };
 
@@ -76,15 +88,11 @@ constexpr FluidEntry kCO2{
     .lowText = "273.16",
     .highText = "573.16",
     .correlations = {
-        .rho = [](const CalcState& s) { return 9.08765 - 0.638091 * s.T05 + 0.0124355 * s.T; },
-        .mu =
-            [](const CalcState& s) { return 0.00818801 + 0.00109054 * s.T05 - 8.21403e-06 * s.T; },
+        .rho = [](const auto& s) { return 9.08765 - 0.638091 * s.T05 + 0.0124355 * s.T; },
+        .mu = [](const auto& s) { return 0.00818801 + 0.00109054 * s.T05 - 8.21403e-06 * s.T; },
         .muIsCubeRoot = true,
-        .cp = [](const CalcState& s) { return 22.0999 + 59.6828 * s.T05 - 0.678364 * s.T; },
-        .k =
-            [](const CalcState& s) {
-              return -0.00202535 - 0.000485225 * s.T05 + 9.05949e-05 * s.T;
-            },
+        .cp = [](const auto& s) { return 22.0999 + 59.6828 * s.T05 - 0.678364 * s.T; },
+        .k = [](const auto& s) { return -0.00202535 - 0.000485225 * s.T05 + 9.05949e-05 * s.T; },
         .alpha = nullptr,
         .beta = nullptr,  // a gas: the ideal-gas value stands
     },
@@ -99,15 +107,15 @@ constexpr FluidEntry kArgon{
     .lowText = "200",
     .highText = "400",
     .correlations = {
-        .rho = [](const CalcState& s) { return 485.33 / s.T + 525.52 / s.T2; },
+        .rho = [](const auto& s) { return 485.33 / s.T + 525.52 / s.T2; },
         // The scale is applied after the Sutherland quotient.
-        .mu = [](const CalcState& s) { return (1.9263 * s.T15 / (140.54 + s.T)) * 1e-06; },
+        .mu = [](const auto& s) { return (1.9263 * s.T15 / (140.54 + s.T)) * 1e-06; },
         .muIsCubeRoot = false,
-        .cp = [](const CalcState& s) { return 531.63 - 0.055815 * s.T + 7.3878e-05 * s.T2; },
-        .k = [](const CalcState& s) { return 0.0015359 * s.T15 / (150.12 + s.T); },
+        .cp = [](const auto& s) { return 531.63 - 0.055815 * s.T + 7.3878e-05 * s.T2; },
+        .k = [](const auto& s) { return 0.0015359 * s.T15 / (150.12 + s.T); },
         // The cubic term is (c * T2) * T.
         .alpha =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return 1.228e-06 - 1.5062e-08 * s.T + 3.2629e-10 * s.T2 - 1.9055e-13 * s.T2 * s.T;
             },
         .beta = nullptr,
@@ -123,16 +131,15 @@ constexpr FluidEntry kHelium{
     .lowText = "200",
     .highText = "400",
     .correlations = {
-        .rho = [](const CalcState& s) { return 48.814 / s.T + 19.533 / s.T2; },
-        .mu = [](const CalcState& s) { return (0.36932 * std::pow(s.T, 0.69879)) * 1e-06; },
+        .rho = [](const auto& s) { return 48.814 / s.T + 19.533 / s.T2; },
+        .mu = [](const auto& s) { return (0.36932 * powerOf(s.T, 0.69879)) * 1e-06; },
         .muIsCubeRoot = false,
-        .cp = [](const CalcState&) { return 5193.1; },
+        .cp = [](const auto&) { return 5193.1; },
         .k =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return -0.00778 + 0.00088343 * s.T - 1.6552e-06 * s.T2 + 1.5443e-09 * s.T2 * s.T;
             },
-        .alpha =
-            [](const CalcState& s) { return -2.6439e-05 + 4.0054e-07 * s.T + 9.3348e-10 * s.T2; },
+        .alpha = [](const auto& s) { return -2.6439e-05 + 4.0054e-07 * s.T + 9.3348e-10 * s.T2; },
         .beta = nullptr,
     },
 };
@@ -146,13 +153,13 @@ constexpr FluidEntry kNitrogen{
     .lowText = "200",
     .highText = "400",
     .correlations = {
-        .rho = [](const CalcState& s) { return 340.47 / s.T + 314.25 / s.T2; },
-        .mu = [](const CalcState& s) { return (1.4153 * s.T15 / (111.61 + s.T)) * 1e-06; },
+        .rho = [](const auto& s) { return 340.47 / s.T + 314.25 / s.T2; },
+        .mu = [](const auto& s) { return (1.4153 * s.T15 / (111.61 + s.T)) * 1e-06; },
         .muIsCubeRoot = false,
-        .cp = [](const CalcState& s) { return 1063.6 - 0.15783 * s.T + 0.00027622 * s.T2; },
-        .k = [](const CalcState& s) { return -0.00065326 + 0.00010606 * s.T - 5.783e-08 * s.T2; },
+        .cp = [](const auto& s) { return 1063.6 - 0.15783 * s.T + 0.00027622 * s.T2; },
+        .k = [](const auto& s) { return -0.00065326 + 0.00010606 * s.T - 5.783e-08 * s.T2; },
         .alpha =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return 2.041e-06 - 2.5939e-08 * s.T + 3.8951e-10 * s.T2 - 2.7423e-13 * s.T2 * s.T;
             },
         .beta = nullptr,
@@ -168,17 +175,17 @@ constexpr FluidEntry kGlycol{
     .lowText = "273.16",
     .highText = "423.16",
     .correlations = {
-        .rho = [](const CalcState& s) { return 1457.87 - 15.91 * s.T05 - 0.23822 * s.T; },
+        .rho = [](const auto& s) { return 1457.87 - 15.91 * s.T05 - 0.23822 * s.T; },
         .mu =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return 716.119 - 154.425 * s.T05 + 12.5104 * s.T - 0.451017 * s.T15 +
                      0.00610317 * s.T2;
             },
         .muIsCubeRoot = true,
-        .cp = [](const CalcState& s) { return 1159.23 - 8.2399 * s.T05 + 4.66769 * s.T; },
-        .k = [](const CalcState& s) { return -0.797513 + 0.110425 * s.T05 - 0.00287622 * s.T; },
+        .cp = [](const auto& s) { return 1159.23 - 8.2399 * s.T05 + 4.66769 * s.T; },
+        .k = [](const auto& s) { return -0.797513 + 0.110425 * s.T05 - 0.00287622 * s.T; },
         .alpha = nullptr,
-        .beta = [](const CalcState& s) { return -(-15.91 / (2 * s.T05) - 0.23822) / s.rho; },
+        .beta = [](const auto& s) { return -(-15.91 / (2 * s.T05) - 0.23822) / s.rho; },
     },
 };
 
@@ -191,13 +198,13 @@ constexpr FluidEntry kGlycol50{
     .lowText = "273.16",
     .highText = "423.16",
     .correlations = {
-        .rho = [](const CalcState& s) { return 1416.3 - 22.2397 * s.T05 + 0.0703129 * s.T; },
-        .mu = [](const CalcState& s) { return 3.23858 - 0.310287 * s.T05 + 0.00761038 * s.T; },
+        .rho = [](const auto& s) { return 1416.3 - 22.2397 * s.T05 + 0.0703129 * s.T; },
+        .mu = [](const auto& s) { return 3.23858 - 0.310287 * s.T05 + 0.00761038 * s.T; },
         .muIsCubeRoot = true,
-        .cp = [](const CalcState& s) { return 4302.06 - 186.873 * s.T05 + 7.45361 * s.T; },
-        .k = [](const CalcState& s) { return -1.12878 + 0.151667 * s.T05 - 0.0035556 * s.T; },
+        .cp = [](const auto& s) { return 4302.06 - 186.873 * s.T05 + 7.45361 * s.T; },
+        .k = [](const auto& s) { return -1.12878 + 0.151667 * s.T05 - 0.0035556 * s.T; },
         .alpha = nullptr,
-        .beta = [](const CalcState& s) { return -(-22.2397 / (2 * s.T05) + 0.0703129) / s.rho; },
+        .beta = [](const auto& s) { return -(-22.2397 / (2 * s.T05) + 0.0703129) / s.rho; },
     },
 };
 
@@ -210,17 +217,17 @@ constexpr FluidEntry kGlycol30{
     .lowText = "273.16",
     .highText = "423.16",
     .correlations = {
-        .rho = [](const CalcState& s) { return 600.115 + 68.6483 * s.T05 - 2.51702 * s.T; },
+        .rho = [](const auto& s) { return 600.115 + 68.6483 * s.T05 - 2.51702 * s.T; },
         .mu =
-            [](const CalcState& s) {
+            [](const auto& s) {
               return 107.562 - 22.4664 * s.T05 + 1.76552 * s.T - 0.0617784 * s.T15 +
                      0.000811582 * s.T2;
             },
         .muIsCubeRoot = true,
-        .cp = [](const CalcState& s) { return 1047.43 + 202.095 * s.T05 - 2.7069 * s.T; },
-        .k = [](const CalcState& s) { return -1.56126 + 0.216377 * s.T05 - 0.0056602 * s.T; },
+        .cp = [](const auto& s) { return 1047.43 + 202.095 * s.T05 - 2.7069 * s.T; },
+        .k = [](const auto& s) { return -1.56126 + 0.216377 * s.T05 - 0.0056602 * s.T; },
         .alpha = nullptr,
-        .beta = [](const CalcState& s) { return -(68.6483 / (2 * s.T05) - 2.51702) / s.rho; },
+        .beta = [](const auto& s) { return -(68.6483 / (2 * s.T05) - 2.51702) / s.rho; },
     },
 };
 
@@ -267,9 +274,11 @@ namespace {
   return T > fluid.low && T < fluid.high;
 }
 
-// The shared frame, one body for the window's press and for each fluid's loop below, where it
-// is inlined with the fluid's correlations as constants.
-[[gnu::always_inline]] inline void frame(const FluidEntry& fluid, CalcState& s) {
+// The shared frame, one body for the window's press and for each fluid's loops below, where
+// it is inlined with the fluid's correlations as constants: on one record, or on eight points
+// in a LaneState.
+template <typename State>
+[[gnu::always_inline]] inline void frame(const FluidEntry& fluid, State& s) {
   const Correlations& c = fluid.correlations;
   s.rho = c.rho(s);
   s.mu = c.mu(s);
@@ -321,35 +330,137 @@ namespace {
   return n;
 }
 
-// One loop for each row of the catalogue and each unit, its correlations and conversion
-// inlined. The row is the template's argument itself, not an index into kRows: GCC folds the
-// correlations of a named constant but not those read through the array of pointers, and the
-// loop then calls each of them, at half the speed.
+// The arithmetic of the powers beyond the operators, on eight points. Written lane by lane:
+// inlined into a loop built for AVX2 or AVX-512 with FMA, sqrt and fma are each one instruction
+// of that unit, correctly rounded as for one point.
+struct EightPoints {
+  [[gnu::always_inline]] static Lanes sqrt(Lanes x) {
+    Lanes r;
+    for (std::size_t i = 0; i < kLanes; ++i) r[i] = std::sqrt(x[i]);
+    return r;
+  }
+  [[gnu::always_inline]] static Lanes fma(Lanes a, Lanes b, Lanes c) {
+    Lanes r;
+    for (std::size_t i = 0; i < kLanes; ++i) r[i] = std::fma(a[i], b[i], c[i]);
+    return r;
+  }
+  [[gnu::always_inline]] static LaneBits bits(Lanes x) { return reinterpret_cast<LaneBits>(x); }
+  [[gnu::always_inline]] static Lanes fromBits(LaneBits b) { return reinterpret_cast<Lanes>(b); }
+  [[gnu::always_inline]] static Lanes abs(Lanes x) {
+    return fromBits(bits(x) & ~(std::uint64_t{1} << 63));
+  }
+  [[gnu::always_inline]] static Lanes keepOrPow(LaneMask keep, Lanes c, Lanes T, double y) {
+    for (std::size_t i = 0; i < kLanes; ++i) {
+      if (!keep[i]) c[i] = std::pow(T[i], y);
+    }
+    return c;
+  }
+};
+
+[[gnu::always_inline]] inline bool everyLane(LaneMask m) {
+  for (std::size_t i = 0; i < kLanes; ++i) {
+    if (!m[i]) return false;
+  }
+  return true;
+}
+
+// The loop on eight points at a time, for a loop built for a vector unit. A run of eight that
+// the fluid accepts whole goes through the steps of a press together: the conversion, the
+// powers and the frame. Any other run, and the last points, go through the loop above, which
+// says which point is refused and what is written there.
+[[gnu::always_inline]] inline std::size_t laneLoop(const FluidEntry& fluid, TemperatureUnit unit,
+                                                   const double* v, std::size_t n,
+                                                   std::span<const Column> columns,
+                                                   Refusal refusal) {
+  constexpr std::size_t kMostColumns = 16;
+  std::array<Lanes LaneState::*, kMostColumns> fields{};
+  bool numbersOnly = columns.size() <= kMostColumns;
+  for (std::size_t c = 0; numbersOnly && c < columns.size(); ++c) {
+    fields[c] = laneField(columns[c].field);
+    numbersOnly = fields[c] != nullptr;
+  }
+  if (!numbersOnly) return loop(fluid, unit, v, n, columns, refusal);
+
+  // The rest of the points, from `start`, through the loop for one point at a time.
+  const auto onePointAtATime = [&](std::size_t start, std::size_t m) {
+    std::array<Column, kMostColumns> shifted{};
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      shifted[c] = {columns[c].field, columns[c].values + start};
+    }
+    return start + loop(fluid, unit, v + start, m,
+                        std::span<const Column>(shifted.data(), columns.size()), refusal);
+  };
+  std::size_t start = 0;
+  for (; start + kLanes <= n; start += kLanes) {
+    LaneState s;
+    Lanes given;
+    std::memcpy(&given, v + start, sizeof given);
+    s.T = kelvinOf(given, unit);
+    const LaneMask accepted = (s.T > fluid.low) & (s.T < fluid.high);
+    if (!everyLane(accepted)) {
+      const std::size_t done = onePointAtATime(start, kLanes);
+      if (done < start + kLanes) return done;
+      continue;
+    }
+    // Every interval lies far inside 2^-100 .. 2^100, where the powers' products are ordinary.
+    formPowersOf<EightPoints>(s.T, accepted, s.T05, s.T15, s.T2, s.T25);
+    frame(fluid, s);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      std::memcpy(columns[c].values + start, &(s.*fields[c]), sizeof(Lanes));
+    }
+  }
+  return start < n ? onePointAtATime(start, n - start) : n;
+}
+
+// One loop for each row of the catalogue, each unit and each vector unit, its correlations and
+// conversion inlined. The row is the template's argument itself, not an index into kRows: GCC
+// folds the correlations of a named constant but not those read through the array of
+// pointers, and the loop then calls each of them, at half the speed.
+#define CALVORO_LOOP_BY_UNIT(body)                                             \
+  switch (unit) {                                                              \
+    case TemperatureUnit::Celsius:                                             \
+      return body(fluid, TemperatureUnit::Celsius, v, n, columns, refusal);    \
+    case TemperatureUnit::Fahrenheit:                                          \
+      return body(fluid, TemperatureUnit::Fahrenheit, v, n, columns, refusal); \
+    case TemperatureUnit::Rankine:                                             \
+      return body(fluid, TemperatureUnit::Rankine, v, n, columns, refusal);    \
+    case TemperatureUnit::Kelvin:                                              \
+      break;                                                                   \
+  }                                                                            \
+  return body(fluid, TemperatureUnit::Kelvin, v, n, columns, refusal)
+
 template <const FluidEntry& fluid>
 std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
                    std::span<const Column> columns, Refusal refusal) {
-  switch (unit) {
-    case TemperatureUnit::Celsius:
-      return loop(fluid, TemperatureUnit::Celsius, v, n, columns, refusal);
-    case TemperatureUnit::Fahrenheit:
-      return loop(fluid, TemperatureUnit::Fahrenheit, v, n, columns, refusal);
-    case TemperatureUnit::Rankine:
-      return loop(fluid, TemperatureUnit::Rankine, v, n, columns, refusal);
-    case TemperatureUnit::Kelvin:
-      break;
-  }
-  return loop(fluid, TemperatureUnit::Kelvin, v, n, columns, refusal);
+  CALVORO_LOOP_BY_UNIT(loop);
 }
+
+template <const FluidEntry& fluid>
+[[gnu::target("avx2,fma")]] std::size_t avx2LoopOf(TemperatureUnit unit, const double* v,
+                                                   std::size_t n, std::span<const Column> columns,
+                                                   Refusal refusal) {
+  CALVORO_LOOP_BY_UNIT(laneLoop);
+}
+
+template <const FluidEntry& fluid>
+[[gnu::target("avx512f,avx2,fma")]] std::size_t avx512LoopOf(TemperatureUnit unit, const double* v,
+                                                             std::size_t n,
+                                                             std::span<const Column> columns,
+                                                             Refusal refusal) {
+  CALVORO_LOOP_BY_UNIT(laneLoop);
+}
+
+#undef CALVORO_LOOP_BY_UNIT
 
 using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::span<const Column>,
                              Refusal);
 
 template <std::size_t... row>
-constexpr std::array<Loop, sizeof...(row)> loopsOf(std::index_sequence<row...>) {
-  return {loopOf<*kRows[row]>...};
+constexpr std::array<std::array<Loop, sizeof...(row)>, 3> loopsOf(std::index_sequence<row...>) {
+  return {{{loopOf<*kRows[row]>...}, {avx2LoopOf<*kRows[row]>...}, {avx512LoopOf<*kRows[row]>...}}};
 }
 
-// Every row has its loop, so none falls back to the generic one and its calls.
+// Every row has its loops, by VectorUnits, so none falls back to the generic one and its calls.
 constexpr auto kLoops = loopsOf(std::make_index_sequence<std::size(kRows)>());
 
 }  // namespace
@@ -362,12 +473,32 @@ void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
   frame(fluid, s);
 }
 
-std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
-                         std::size_t n, std::span<const Column> columns, Refusal refusal) {
-  for (std::size_t i = 0; i < kLoops.size(); ++i) {
-    if (kRows[i] == &fluid) return kLoops[i](unit, v, n, columns, refusal);
+VectorUnits widestVectorUnits() {
+  // Read once: the CPU does not change under a running process.
+  static const VectorUnits widest = [] {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("fma")) return VectorUnits::Portable;
+    if (__builtin_cpu_supports("avx512f")) return VectorUnits::Avx512;
+    if (__builtin_cpu_supports("avx2")) return VectorUnits::Avx2;
+    return VectorUnits::Portable;
+  }();
+  return widest;
+}
+
+std::size_t evaluateManyOn(VectorUnits units, const FluidEntry& fluid, TemperatureUnit unit,
+                           const double* v, std::size_t n, std::span<const Column> columns,
+                           Refusal refusal) {
+  const auto level =
+      std::min(static_cast<std::size_t>(units), static_cast<std::size_t>(widestVectorUnits()));
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    if (kRows[i] == &fluid) return kLoops[level][i](unit, v, n, columns, refusal);
   }
   return loop(fluid, unit, v, n, columns, refusal);
+}
+
+std::size_t evaluateMany(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
+                         std::size_t n, std::span<const Column> columns, Refusal refusal) {
+  return evaluateManyOn(widestVectorUnits(), fluid, unit, v, n, columns, refusal);
 }
 
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText) {

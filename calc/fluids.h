@@ -5,15 +5,50 @@
 // temperature interval and the correlations that the shared evaluation frame runs. Every list
 // of fluids that a user reads, and every count of them, is taken from here.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "calc/calc_state.h"
+#include "calc/lanes.h"
 
 namespace calvoro {
 
-// A closed form over the fields of the working record.
-using Correlation = double (*)(const CalcState&);
+// A closed form over the fields of the working record, written once as a generic lambda and
+// evaluated on one record or on eight points at a time (calc/lanes.h): the same expression,
+// so the same doubles.
+class Correlation {
+ public:
+  constexpr Correlation(std::nullptr_t = nullptr) {}
+  template <typename Form>
+  constexpr Correlation(Form) : one_(&one<Form>), eight_(&eight<Form>) {}
+
+  explicit constexpr operator bool() const { return one_ != nullptr; }
+  double operator()(const CalcState& s) const { return one_(s); }
+  [[gnu::always_inline]] Lanes operator()(const LaneState& s) const {
+    Lanes out;
+    eight_(s, out);
+    return out;
+  }
+
+ private:
+  template <typename Form>
+  static double one(const CalcState& s) {
+    return Form{}(s);
+  }
+  template <typename Form>
+  static void eight(const LaneState& s, Lanes& out) {
+    if constexpr (std::is_same_v<decltype(Form{}(s)), double>) {
+      out = Lanes{} + Form{}(s);  // a positive constant: 0 + c is c in every lane
+    } else {
+      out = Form{}(s);
+    }
+  }
+
+  double (*one_)(const CalcState&) = nullptr;
+  void (*eight_)(const LaneState&, Lanes&) = nullptr;
+};
 
 struct Correlations {
   Correlation rho;
@@ -21,8 +56,8 @@ struct Correlations {
   bool muIsCubeRoot;  // the series gives the cube root of mu; the frame cubes it
   Correlation cp;
   Correlation k;
-  Correlation alpha;  // argon, helium and nitrogen; nullptr takes the frame's nu / Pr
-  Correlation beta;   // the liquids, from their density series; nullptr takes 1 / T
+  Correlation alpha;  // argon, helium and nitrogen; none takes the frame's nu / Pr
+  Correlation beta;   // the liquids, from their density series; none takes 1 / T
 };
 
 struct FluidEntry {

@@ -11,13 +11,16 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "calc/calc_state.h"
 #include "calc/evaluate.h"
 #include "present/decimal.h"
+#include "present/results_panel.h"
 #include "tests/fake_window.h"
 
 using namespace calvoro;
@@ -235,6 +238,68 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
       EXPECT_EQ(evaluateMany(*fluid, unit, v.data() + first, n - first, columns, Refusal::Stop),
                 beyond - first)
           << fluid->text << " in " << unitText;
+    }
+  }
+}
+
+// The bulk loops on AVX2 and AVX-512 against the loop for one point at a time: the same
+// doubles, bit for bit, and the same refusals, for every fluid and unit, for runs that are
+// and are not whole multiples of eight, and with points outside the interval among them.
+TEST(EvaluateMany, EveryVectorUnitGivesTheSameDoubles) {
+  std::mt19937_64 bits(20261225);
+  const TemperatureUnit units[] = {TemperatureUnit::Kelvin, TemperatureUnit::Celsius,
+                                   TemperatureUnit::Fahrenheit, TemperatureUnit::Rankine};
+  const std::size_t lengths[] = {0, 1, 7, 8, 9, 63, 64, 65, 20000};
+  std::vector<VectorUnits> vectorUnits;
+  for (VectorUnits u : {VectorUnits::Avx2, VectorUnits::Avx512}) {
+    if (u <= widestVectorUnits()) vectorUnits.push_back(u);
+  }
+  if (vectorUnits.empty()) GTEST_SKIP() << "this CPU has neither AVX2 nor AVX-512 with FMA";
+
+  for (const FluidEntry* fluid : kFluidTable) {
+    for (TemperatureUnit unit : units) {
+      for (std::size_t n : lengths) {
+        for (Refusal refusal : {Refusal::NaN, Refusal::Stop}) {
+          // Inside the interval, and with NaN one run in four: one point in 500 just outside,
+          // at an end, or not a number.
+          std::uniform_real_distribution<double> inside(fluid->low, fluid->high);
+          const bool outsiders = refusal == Refusal::NaN && bits() % 4 == 0;
+          std::vector<double> v(n);
+          for (double& t : v) {
+            double K = inside(bits);
+            if (outsiders && bits() % 500 == 0) {
+              const double edges[] = {fluid->low, fluid->high, fluid->high + 1,
+                                      std::numeric_limits<double>::quiet_NaN()};
+              K = edges[bits() % 4];
+            }
+            t = fromKelvin(K, unit);
+          }
+          // Stop at a point outside, placed in the middle of a run of eight.
+          if (refusal == Refusal::Stop && n > 20) v[n / 2 + 3] = fromKelvin(fluid->low, unit);
+
+          const auto run = [&](VectorUnits on, std::vector<double>& block) {
+            block.assign(kQuantities * n, -1.0);
+            std::array<double*, kQuantities> into{};
+            for (std::size_t q = 0; q < kQuantities; ++q) into[q] = block.data() + q * n;
+            const auto columns = quantityColumns(into);
+            return evaluateManyOn(on, *fluid, unit, v.data(), n, columns, refusal);
+          };
+          std::vector<double> portable, vector;
+          const std::size_t stopped = run(VectorUnits::Portable, portable);
+          for (VectorUnits on : vectorUnits) {
+            const std::string where = std::string(fluid->shortName) + ", unit " +
+                                      std::to_string(static_cast<int>(unit)) + ", n " +
+                                      std::to_string(n) + ", vector units " +
+                                      std::to_string(static_cast<int>(on));
+            ASSERT_EQ(run(on, vector), stopped) << where;
+            // After a refusal the block holds no results; before one, every value does.
+            if (stopped < n) continue;
+            ASSERT_EQ(std::memcmp(vector.data(), portable.data(), n * kQuantities * sizeof(double)),
+                      0)
+                << where;
+          }
+        }
+      }
     }
   }
 }
