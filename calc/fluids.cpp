@@ -488,8 +488,10 @@ VectorUnits widestVectorUnits() {
 std::size_t evaluateManyOn(VectorUnits units, const FluidEntry& fluid, TemperatureUnit unit,
                            const double* v, std::size_t n, std::span<const Column> columns,
                            Refusal refusal) {
-  const auto level =
-      std::min(static_cast<std::size_t>(units), static_cast<std::size_t>(widestVectorUnits()));
+  // Fewer than eight points never fill the vector units.
+  const std::size_t level = n < kLanes ? 0
+                                       : std::min(static_cast<std::size_t>(units),
+                                                  static_cast<std::size_t>(widestVectorUnits()));
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     if (kRows[i] == &fluid) return kLoops[level][i](unit, v, n, columns, refusal);
   }

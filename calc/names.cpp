@@ -1,7 +1,6 @@
 #include "calc/names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -96,16 +95,32 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+namespace {
+
+// ASCII letters only, whatever the locale: every name is ASCII but for the degree sign, whose
+// bytes stay as they are.
+char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether lowerCase makes the same text of a and b, without making either.
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiLower(x) == asciiLower(y);
+         });
+}
+
+}  // namespace
+
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = asciiLower(c);
   return lower;
 }
 
 const FluidEntry* findFluid(std::string_view name) {
-  const std::string wanted = lowerCase(name);
   for (const FluidEntry* f : kFluidTable) {
-    if (wanted == f->shortName || wanted == lowerCase(f->text)) return f;
+    if (sameIgnoringCase(name, f->shortName) || sameIgnoringCase(name, f->text)) return f;
   }
   return nullptr;
 }
@@ -134,13 +149,14 @@ std::optional<std::string_view> findUnit(std::string_view name) {
     std::string_view spelling;
     std::string_view text;
   };
-  constexpr UnitName kUnitNames[] = {{"c", kCelsius},    {"degc", kCelsius},    {"°c", kCelsius},
-                                     {"f", kFahrenheit}, {"degf", kFahrenheit}, {"°f", kFahrenheit},
-                                     {"k", kKelvin},     {"r", kRankine},       {"degr", kRankine},
+  // Kelvin first: the default, looked up on every call of the module.
+  constexpr UnitName kUnitNames[] = {{"k", kKelvin},      {"c", kCelsius},    {"degc", kCelsius},
+                                     {"°c", kCelsius},    {"f", kFahrenheit}, {"degf", kFahrenheit},
+                                     {"°f", kFahrenheit}, {"r", kRankine},    {"degr", kRankine},
                                      {"°r", kRankine}};
-  const std::string wanted = lowerCase(trimBlanks(name));
+  const std::string_view wanted = trimBlanks(name);
   for (const UnitName& u : kUnitNames) {
-    if (wanted == u.spelling || wanted == lowerCase(u.text)) return u.text;
+    if (sameIgnoringCase(wanted, u.spelling) || sameIgnoringCase(wanted, u.text)) return u.text;
   }
   return std::nullopt;
 }

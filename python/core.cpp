@@ -53,12 +53,26 @@ std::string typeName(py::handle object) {
   return py::str(py::type::of(object).attr("__name__")).cast<std::string>();
 }
 
+// A str's UTF-8 text, read in place: the interpreter keeps it with the object. Nothing for a
+// str that has no UTF-8 form, which the caller's cast then reports.
+std::optional<std::string_view> utf8Text(py::handle text) {
+  Py_ssize_t size = 0;
+  const char* chars = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (!chars) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  return std::string_view(chars, static_cast<std::size_t>(size));
+}
+
 const FluidEntry& fluidNamed(py::handle name) {
   if (!py::isinstance<py::str>(name)) {
     throw py::type_error("fluid must be a name such as 'water', not " + typeName(name));
   }
+  if (const auto text = utf8Text(name)) {
+    if (const FluidEntry* fluid = findFluid(*text)) return *fluid;
+  }
   const std::string text = name.cast<std::string>();
-  if (const FluidEntry* fluid = findFluid(text)) return *fluid;
   std::string message = "unknown fluid " + quoted(text);
   if (const auto near = closestFluidName(text)) message += ", did you mean " + quoted(*near) + "?";
   message += " Valid:";
@@ -73,7 +87,9 @@ const FluidEntry& fluidNamed(py::handle name) {
 
 std::string_view unitNamed(py::handle name) {
   if (py::isinstance<py::str>(name)) {
-    if (const auto unit = findUnit(name.cast<std::string>())) return *unit;
+    if (const auto text = utf8Text(name)) {
+      if (const auto unit = findUnit(*text)) return *unit;
+    }
   }
   throw py::value_error("unknown unit " + py::repr(name).cast<std::string>() +
                         ". Valid: 'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', "
@@ -84,7 +100,7 @@ std::string_view unitNamed(py::handle name) {
 // Whether points outside the interval raise, or give NaN.
 bool nanOutside(py::handle choice) {
   if (py::isinstance<py::str>(choice)) {
-    const std::string text = choice.cast<std::string>();
+    const std::optional<std::string_view> text = utf8Text(choice);
     if (text == "raise") return false;
     if (text == "nan") return true;
   }
@@ -397,7 +413,11 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
   const std::string_view unitText = unitNamed(unitName);
   const TemperatureUnit unit = unitOf(unitText);
   const bool nanMode = nanOutside(outOfRange);
-  const OutputUnits outUnits = outputUnits(units);
+  // SI, the default, is built once: a scalar call should not pay for nine unit texts.
+  static const OutputUnits kSI;
+  const std::optional<OutputUnits> requested =
+      units.is_none() ? std::nullopt : std::optional(outputUnits(units));
+  const OutputUnits& outUnits = requested ? *requested : kSI;
   const Refusal refusal = nanMode ? Refusal::NaN : Refusal::Stop;
   // T in the unit the temperatures are given in is the temperature as given, exactly.
   const bool givenT = outUnits.writesTIn(unitText);
@@ -409,7 +429,8 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
     notNumbers(temperature, typeName(temperature));
   }
   using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
-  Doubles v;
+  // No array is made for one temperature: a default array_t would allocate an empty one.
+  auto v = py::reinterpret_steal<Doubles>(py::handle());
   if (!scalar) {
     const py::array given = py::array::ensure(temperature);
     if (!given) notNumbers(temperature, typeName(temperature));
