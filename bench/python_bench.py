@@ -2,9 +2,12 @@
 
 Every round runs each measurement once, in shuffled order:
 - properties("water", a), a million temperatures inside the interval, on one thread and on
-  the module's default count;
+  the module's default count, and on one thread into an earlier result with out=;
+- properties("water", b), ten million temperatures, on the default count;
+- nine arrays of a million doubles made and filled by NumPy, and nine such arrays filled
+  again: the floors of writing a result into new and into reused memory;
 - the same points through the core's per-point steps in a plain C++ loop (python_floor);
-- water's correlations written in NumPy as a user would write them;
+- water's correlations written in NumPy as a user would write them, on a and on b;
 - one scalar call, and a call of the module's cheapest function;
 - calvoro-plot water mu -o FILE.png, and a Python one-liner that imports matplotlib with Agg,
   plots two points and saves a PNG.
@@ -48,6 +51,9 @@ def numpy_water(T):
 def main():
     floor_program, plot_program, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
     a = np.linspace(280.0, 390.0, 1_000_000)
+    b = np.linspace(280.0, 390.0, 10_000_000)
+    previous = calvoro.properties("water", a)
+    reused = [np.empty(a.shape) for _ in range(9)]
     calls = 20_000
 
     with tempfile.NamedTemporaryFile(suffix=".f64") as points, tempfile.TemporaryDirectory() as out:
@@ -70,6 +76,14 @@ def main():
         def once(f):
             return timeit.timeit(f, number=1)
 
+        def nine_new_arrays():
+            for _ in range(9):
+                np.empty(a.shape).fill(1.0)
+
+        def nine_arrays_again():
+            for array in reused:
+                array.fill(1.0)
+
         def process(*command):
             start = time.perf_counter()
             subprocess.run(command, check=True)
@@ -83,6 +97,12 @@ def main():
         measurements = {
             "module": lambda: once(lambda: on_threads(1, lambda: calvoro.properties("water", a))),
             "module, all threads": lambda: once(lambda: calvoro.properties("water", a)),
+            "module, out=": lambda: once(
+                lambda: on_threads(1, lambda: calvoro.properties("water", a, out=previous))),
+            "module, 1e7, all threads": lambda: once(lambda: calvoro.properties("water", b)),
+            "numpy, 1e7": lambda: once(lambda: numpy_water(b)),
+            "new memory": lambda: once(nine_new_arrays),
+            "reused memory": lambda: once(nine_arrays_again),
             "cpp": cpp_loop,
             "numpy": lambda: once(lambda: numpy_water(a)),
             "scalar": lambda: timeit.timeit(lambda: calvoro.properties("water", 300.0),
@@ -97,10 +117,16 @@ def main():
     us = {name: [t * 1e6 for t in v] for name, v in times.items()}
     report("properties, 1e6 points", ms["module"], "the core's steps in a C++ loop", ms["cpp"],
            "ms", 1.3)
-    report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.8)
+    report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.5)
+    report("properties, 1e6 points", ms["module"], "nine new arrays filled", ms["new memory"],
+           "ms", 2)
+    report("  with out=", ms["module, out="], "nine arrays filled again", ms["reused memory"],
+           "ms", 3)
     report(f"  on {calvoro.get_num_threads()} threads", ms["module, all threads"],
            "water written in NumPy", ms["numpy"], "ms", None)
-    report("properties, one point", us["scalar"], "_identity(300.0)", us["identity"], "us", 10)
+    report(f"properties, 1e7 points, {calvoro.get_num_threads()} threads",
+           ms["module, 1e7, all threads"], "water written in NumPy", ms["numpy, 1e7"], "ms", 0.1)
+    report("properties, one point", us["scalar"], "_identity(300.0)", us["identity"], "us", 6)
     report("calvoro-plot water mu", ms["plot"], "matplotlib, two points to PNG",
            ms["plot floor"], "ms", 1.5)
 
