@@ -4,8 +4,9 @@ Every round runs each measurement once, in shuffled order:
 - properties("water", a), a million temperatures inside the interval, on one thread and on
   the module's default count, and on one thread into an earlier result with out=;
 - properties("water", b), ten million temperatures, on the default count;
-- nine arrays of a million doubles made and filled by NumPy, and nine such arrays filled
-  again: the floors of writing a result into new and into reused memory;
+- a new block of nine million doubles filled by NumPy, as large as a result's one block, so
+  that it too comes from fresh pages; and nine arrays of a million doubles filled again: the
+  floors of writing a result into new and into reused memory;
 - the same points through the core's per-point steps in a plain C++ loop (python_floor);
 - water's correlations written in NumPy as a user would write them, on a and on b;
 - one scalar call, and a call of the module's cheapest function;
@@ -77,8 +78,7 @@ def main():
             return timeit.timeit(f, number=1)
 
         def nine_new_arrays():
-            for _ in range(9):
-                np.empty(a.shape).fill(1.0)
+            np.empty((9,) + a.shape).fill(1.0)
 
         def nine_arrays_again():
             for array in reused:
@@ -118,8 +118,8 @@ def main():
     report("properties, 1e6 points", ms["module"], "the core's steps in a C++ loop", ms["cpp"],
            "ms", 1.3)
     report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.5)
-    report("properties, 1e6 points", ms["module"], "nine new arrays filled", ms["new memory"],
-           "ms", 2)
+    report("properties, 1e6 points", ms["module"], "nine doubles a point, a new block filled",
+           ms["new memory"], "ms", 2)
     report("  with out=", ms["module, out="], "nine arrays filled again", ms["reused memory"],
            "ms", 3)
     report(f"  on {calvoro.get_num_threads()} threads", ms["module, all threads"],
