@@ -292,8 +292,9 @@ TEST(EvaluateMany, EveryVectorUnitGivesTheSameDoubles) {
                                       std::to_string(n) + ", vector units " +
                                       std::to_string(static_cast<int>(on));
             ASSERT_EQ(run(on, vector), stopped) << where;
-            // After a refusal the block holds no results; before one, every value does.
-            if (stopped < n) continue;
+            // After a refusal the block holds no results; before one, every value does. An
+            // empty run has no block to compare.
+            if (stopped < n || n == 0) continue;
             ASSERT_EQ(std::memcmp(vector.data(), portable.data(), n * kQuantities * sizeof(double)),
                       0)
                 << where;
