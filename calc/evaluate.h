@@ -85,14 +85,18 @@ struct OnePoint {
 // The bound: glibc's pow (sysdeps/ieee754/dbl-64/e_pow.c, Arm's optimized routines) states
 // "Worst-case error: 0.54 ULP". If c is not a power of two, its neighbours lie one ulp(c) away
 // on both sides, X lies in c's binade, and every other double is more than 0.54 ulp from X
-// when |e| < 0.46 ulp: pow can then return c alone. The test takes 0.45, a margin of 0.01 ulp
-// for the error in e. A power of two has a half-size gap below it, and goes to pow.
+// when |e| < 0.46 ulp: pow can then return c alone. The test takes 0.46 - 2^-44 for the
+// computed e, which then holds for the exact e with 2^-45 to spare (the double nearest 0.46
+// lies 2e-17 above it, far inside that). A power of two has a half-size gap below it, and goes
+// to pow. Where the exact value lies uniformly between two doubles, 8% of the powers go to
+// pow, the least the stated bound allows.
 template <typename Math, typename Value>
 [[gnu::always_inline]] inline auto isPowsDoubleOf(Value c, Value e) {
+  constexpr double kWithin = 0.46 - 0x1p-44;
   const auto bits = Math::bits(c);
   const auto fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const Value ulp = c - Math::fromBits(bits - 1);
-  return (fraction != 0) & (Math::abs(e) < 0.45 * ulp);
+  return (fraction != 0) & (Math::abs(e) < kWithin * ulp);
 }
 
 inline bool isPowsDouble(double c, double e) {
@@ -103,7 +107,7 @@ inline bool isPowsDouble(double c, double e) {
 // holds: 2^-100 < T < 2^100, so that no product below overflows, underflows or loses its
 // residual to subnormals. Each is formed from sqrt and products with their exact errors, and
 // kept where isPowsDoubleOf proves it is pow's; pow is called for the rest, about one power
-// in ten, and for every T that is not ordinary. T * T alone is rounded differently from pow
+// in twelve, and for every T that is not ordinary. T * T alone is rounded differently from pow
 // for about one T in a thousand.
 template <typename Math, typename Value, typename Mask>
 [[gnu::always_inline]] inline void formPowersOf(Value T, Mask ordinary, Value& T05, Value& T15,
