@@ -243,22 +243,29 @@ py::dict texts(const py::dict& result) {
   const std::size_t n = static_cast<std::size_t>(rho.size());
   for (std::size_t i = 0; i < kQuantities; ++i) {
     const auto array = Doubles::ensure(values[i]);
-    std::vector<ShortText> shown(n);
+    // Every text one after the other, with its length: about 11 bytes a point, and no
+    // allocation of its own.
+    std::string chars;
+    chars.reserve(n * 12);
+    std::vector<std::uint8_t> sizes(n);
     std::size_t width = 1;
     for (std::size_t j = 0; j < n; ++j) {
-      shown[j] = shownText(array.data()[j], i > 0 && std::isnan(rho.data()[j]));
-      width = std::max(width, shown[j].size());
+      const ShortText text = shownText(array.data()[j], i > 0 && std::isnan(rho.data()[j]));
+      chars += text.view();
+      sizes[j] = static_cast<std::uint8_t>(text.size());
+      width = std::max(width, text.size());
     }
     // Fixed-width NumPy strings: every text is ASCII, so each character is one UCS-4 unit.
     py::array out(py::dtype("<U" + std::to_string(width)),
                   std::vector<py::ssize_t>(array.shape(), array.shape() + array.ndim()));
     auto* cells = static_cast<char32_t*>(out.mutable_data());
+    std::size_t next = 0;
     for (std::size_t j = 0; j < n; ++j) {
       char32_t* cell = cells + j * width;
       std::size_t c = 0;
-      const std::string_view text = shown[j];
-      for (; c < text.size(); ++c) cell[c] = static_cast<unsigned char>(text[c]);
+      for (; c < sizes[j]; ++c) cell[c] = static_cast<unsigned char>(chars[next + c]);
       for (; c < width; ++c) cell[c] = 0;
+      next += sizes[j];
     }
     all[quantityKeys()[i]] = out;
   }
