@@ -99,10 +99,6 @@ template <typename Math, typename Value>
   return (fraction != 0) & (Math::abs(e) < kWithin * ulp);
 }
 
-inline bool isPowsDouble(double c, double e) {
-  return isPowsDoubleOf<OnePoint>(c, e) != 0;
-}
-
 // T^0.5, T^1.5, T^2 and T^2.5, each bit for bit the C library's pow, for T where `ordinary`
 // holds: 2^-100 < T < 2^100, so that no product below overflows, underflows or loses its
 // residual to subnormals. Each is formed from sqrt and products with their exact errors, and
