@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -48,7 +47,7 @@ void appendCsvField(std::string& line, std::string_view text, char separator) {
 ShortText valueText(double v, bool exact) {
   if (!exact) return simplifiedText(v);
   ShortText t;
-  t.grow(static_cast<std::size_t>(std::to_chars(t.end(), t.end() + t.room(), v).ptr - t.end()));
+  appendShortestText(t, v);
   return t;
 }
 

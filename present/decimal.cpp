@@ -211,9 +211,15 @@ std::string fifteenDigitText(double x) {
   return plainText(decimalOf(x, 15));
 }
 
+void appendShortestText(ShortText& to, double x) {
+  to.grow(
+      static_cast<std::size_t>(std::to_chars(to.end(), to.end() + to.room(), x).ptr - to.end()));
+}
+
 std::string shortestText(double x) {
-  char buffer[32];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+  ShortText text;
+  appendShortestText(text, x);
+  return text.str();
 }
 
 }  // namespace calvoro

@@ -58,5 +58,7 @@ void appendWholeNumber(ShortText& to, double x);
 // The shortest text that reads back as x, as std::to_chars writes it: what --exact and the
 // Python module print. Not finite: "nan", "inf" or "-inf".
 std::string shortestText(double x);
+// The same text appended to `to`: at most 24 characters.
+void appendShortestText(ShortText& to, double x);
 
 }  // namespace calvoro
