@@ -270,8 +270,11 @@ void Calculation::Glycol30p() {
 
 namespace {
 
-[[gnu::always_inline]] inline bool inside(const FluidEntry& fluid, double T) {
-  return T > fluid.low && T < fluid.high;
+// The open interval, both ends excluded: for one point non-zero where T lies inside, for
+// eight a mask. A T that is not a number is outside.
+template <typename Value>
+[[gnu::always_inline]] inline auto inside(const FluidEntry& fluid, Value T) {
+  return (T > fluid.low) & (T < fluid.high);
 }
 
 // The shared frame, one body for the window's press and for each fluid's loops below, where
@@ -307,7 +310,7 @@ template <typename State>
     for (std::size_t j = 0; j < m; ++j) {
       CalcState& s = block[j];
       s.T = toKelvin(v[start + j], unit);
-      accepted[j] = inside(fluid, s.T);
+      accepted[j] = inside(fluid, s.T) != 0;
       if (accepted[j]) {
         formPowers(s);
       } else if (refusal == Refusal::Stop) {
@@ -396,7 +399,7 @@ struct EightPoints {
     Lanes given;
     std::memcpy(&given, v + start, sizeof given);
     s.T = kelvinOf(given, unit);
-    const LaneMask accepted = (s.T > fluid.low) & (s.T < fluid.high);
+    const LaneMask accepted = inside(fluid, s.T);
     if (!everyLane(accepted)) {
       const std::size_t done = onePointAtATime(start, kLanes);
       if (done < start + kLanes) return done;
@@ -466,7 +469,7 @@ constexpr auto kLoops = loopsOf(std::make_index_sequence<std::size(kRows)>());
 }  // namespace
 
 bool accepts(const FluidEntry& fluid, double T) {
-  return inside(fluid, T);
+  return inside(fluid, T) != 0;
 }
 
 void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
