@@ -275,15 +275,17 @@ def test_two_threads_compute_at_once(one_thread):
         return time.perf_counter() - start
 
     alone = calvoro.properties("water", given)
-    one = min(timed(lambda: calvoro.properties("water", given)) for _ in range(3))
+    # Each thread writes into a result of its own with out=: fresh memory would also time the
+    # kernel's page faults, which two threads of one process take in turn whatever the lock.
+    mine, other = calvoro.properties("water", given), calvoro.properties("water", given)
+    one = min(timed(lambda: calvoro.properties("water", given, out=mine)) for _ in range(3))
 
     def both():
-        other = {}
-        t = threading.Thread(target=lambda: other.setdefault("p", calvoro.properties("water", given)))
+        t = threading.Thread(target=lambda: calvoro.properties("water", given, out=other))
         t.start()
-        mine = calvoro.properties("water", given)
+        calvoro.properties("water", given, out=mine)
         t.join()
-        return mine, other["p"]
+        return mine, other
 
     # Two calls that held the interpreter's lock would take twice as long as one; the best of a
     # few tries keeps a busy machine from failing the test.
