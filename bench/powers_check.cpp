@@ -2,7 +2,8 @@
 // for each of the four powers, over temperatures spread through every fluid's interval and
 // over the pinned cases where a plain product or sqrt is not pow's, both as formPowers forms
 // them for one point and as the bulk loops form them eight at a time on each vector unit this
-// CPU has. Any mismatch fails.
+// CPU has. Any mismatch fails. On every eighth point it also measures pow's own error against
+// the exact powers: the fast powers rest on its staying within kPowsWorstError.
 // Usage: powers_check [POINTS]   (default 10^9, on every CPU)
 
 #include <algorithm>
@@ -25,6 +26,34 @@ using namespace calvoro;
 namespace {
 
 std::atomic<std::uint64_t> mismatches{0};
+
+// 113 bits: the exact powers to within 2^-105 of their value.
+using Quad = __float128;
+
+// pow's largest error seen at one power, in ulps of the exact value's binade.
+struct Worst {
+  double error = 0;
+  double T = 0;
+  double y = 0;
+};
+
+// pow's error at each power of T, from the exact powers: the root by one Newton step from the
+// correctly rounded sqrt, the rest as products, exact or nearly in 113 bits.
+void measure(double T, Worst& worst) {
+  const Quad t = T;
+  const Quad r0 = std::sqrt(T);
+  const Quad root = r0 + (t - r0 * r0) / (2 * r0);
+  const Quad exact[] = {root, t * root, t * t, t * t * root};
+  const double y[] = {0.5, 1.5, 2, 2.5};
+  for (int i = 0; i < 4; ++i) {
+    const double nearest = static_cast<double>(exact[i]);
+    int binade = std::ilogb(nearest);
+    if (exact[i] < nearest && nearest == std::ldexp(1.0, binade)) --binade;
+    const Quad difference = static_cast<Quad>(std::pow(T, y[i])) - exact[i];
+    const double error = std::fabs(static_cast<double>(difference)) / std::ldexp(1.0, binade - 52);
+    if (error > worst.error) worst = {error, T, y[i]};
+  }
+}
 
 // One T: the four powers as formPowers gives them, against pow.
 void check(double T) {
@@ -110,9 +139,10 @@ int main(int argc, char** argv) {
   for (Bulk& b : pinnedBulk) b.flush();
 
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<Worst> worst(threads);
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < threads; ++w) {
-    workers.emplace_back([=] {
+    workers.emplace_back([=, &worst] {
       // Evenly spread points, each moved by a pseudo-random number of ulps, so that the last
       // bits take every pattern.
       std::uint64_t state = 0x9E3779B97F4A7C15ull * (w + 1);
@@ -126,6 +156,7 @@ int main(int argc, char** argv) {
         const auto bits = std::bit_cast<std::uint64_t>(even) ^ (state & 0xFFFFF);
         const double T = std::bit_cast<double>(bits);
         check(T);
+        if (i % 8 == 0) measure(T, worst[w]);
         for (Bulk& b : bulk) b.add(T);
       }
       for (Bulk& b : bulk) b.flush();
@@ -139,5 +170,11 @@ int main(int argc, char** argv) {
       static_cast<unsigned long long>(points), low, high, std::size(pinned),
       widest[static_cast<int>(widestVectorUnits())],
       static_cast<unsigned long long>(mismatches.load()));
-  return mismatches == 0 ? 0 : 1;
+  const Worst most = *std::ranges::max_element(worst, {}, &Worst::error);
+  const bool withinBound = most.error <= kPowsWorstError;
+  std::printf(
+      "pow's largest error on every eighth of them: %.4f ulp, at T = %a and y = %g; the fast "
+      "powers allow %g: %s\n",
+      most.error, most.T, most.y, kPowsWorstError, withinBound ? "holds" : "DOES NOT HOLD");
+  return mismatches == 0 && withinBound ? 0 : 1;
 }

@@ -79,20 +79,36 @@ struct OnePoint {
   }
 };
 
+// Where the powers are formed without pow: T in (2^-10, 2^10), which holds every fluid's
+// interval. There |y ln T| <= 2.5 * 10 ln 2 for the four exponents, which kPowsWorstError
+// needs, and no product in formPowersOf overflows, underflows or loses its residual.
+inline constexpr double kFastPowersLow = 0x1p-10;
+inline constexpr double kFastPowersHigh = 0x1p10;
+
+// The most that pow's double lies from the exact power, in ulps of its binade, for T where
+// the powers are formed without pow.
+//
+// glibc's pow (sysdeps/ieee754/dbl-64/e_pow.c, Arm's optimized routines) states "Worst-case
+// error: 0.54 ULP (~= ulperr_exp + 1024*Ln2*relerr_log*2^53)", with "relerr_log: 1.3 * 2^-68
+// (Relative error of log, 1.5 * 2^-68 without fma)" and "ulperr_exp: 0.509 ULP (ULP error of
+// exp, 0.511 ULP without fma)". 1024 ln 2 is the largest |y ln x| of a finite result. The same
+// sum for |y ln T| <= 25 ln 2, with the figures without fma, is
+// 0.511 + 25 ln 2 * 1.5 * 2^-15 = 0.5118, taken up to 0.512.
+inline constexpr double kPowsWorstError = 0.512;
+
 // Whether c is the double that the C library's pow returns for an exact power X = c + e, e
 // known to within 2^-45 of c's ulp.
 //
-// The bound: glibc's pow (sysdeps/ieee754/dbl-64/e_pow.c, Arm's optimized routines) states
-// "Worst-case error: 0.54 ULP". If c is not a power of two, its neighbours lie one ulp(c) away
-// on both sides, X lies in c's binade, and every other double is more than 0.54 ulp from X
-// when |e| < 0.46 ulp: pow can then return c alone. The test takes 0.46 - 2^-44 for the
-// computed e, which then holds for the exact e with 2^-45 to spare (the double nearest 0.46
-// lies 2e-17 above it, far inside that). A power of two has a half-size gap below it, and goes
-// to pow. Where the exact value lies uniformly between two doubles, 8% of the powers go to
-// pow, the least the stated bound allows.
+// If c is not a power of two, its neighbours lie one ulp(c) away on both sides, X lies in c's
+// binade, and every other double is more than kPowsWorstError from X when
+// |e| < 1 - kPowsWorstError = 0.488 ulp: pow can then return c alone. The test takes
+// 0.488 - 2^-44 for the computed e, which then holds for the exact e with 2^-45 to spare (the
+// double nearest 0.488 lies within 2^-54 of it). A power of two has a half-size gap below it,
+// and goes to pow. Where the exact value lies uniformly between two doubles, 2.4% of the
+// powers go to pow.
 template <typename Math, typename Value>
 [[gnu::always_inline]] inline auto isPowsDoubleOf(Value c, Value e) {
-  constexpr double kWithin = 0.46 - 0x1p-44;
+  constexpr double kWithin = (1 - kPowsWorstError) - 0x1p-44;
   const auto bits = Math::bits(c);
   const auto fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const Value ulp = c - Math::fromBits(bits - 1);
@@ -100,11 +116,10 @@ template <typename Math, typename Value>
 }
 
 // T^0.5, T^1.5, T^2 and T^2.5, each bit for bit the C library's pow, for T where `ordinary`
-// holds: 2^-100 < T < 2^100, so that no product below overflows, underflows or loses its
-// residual to subnormals. Each is formed from sqrt and products with their exact errors, and
-// kept where isPowsDoubleOf proves it is pow's; pow is called for the rest, about one power
-// in twelve, and for every T that is not ordinary. T * T alone is rounded differently from pow
-// for about one T in a thousand.
+// holds: kFastPowersLow < T < kFastPowersHigh. Each is formed from sqrt and products with
+// their exact errors, and kept where isPowsDoubleOf proves it is pow's; pow is called for the
+// rest, about one power in forty, and for every T that is not ordinary. T * T alone is rounded
+// differently from pow for about one T in a thousand.
 template <typename Math, typename Value, typename Mask>
 [[gnu::always_inline]] inline void formPowersOf(Value T, Mask ordinary, Value& T05, Value& T15,
                                                 Value& T2, Value& T25) {
@@ -140,7 +155,7 @@ inline void formPowers(CalcState& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
   const double T = s.T;
-  if (!(T > 0x1p-100 && T < 0x1p100)) {
+  if (!(T > kFastPowersLow && T < kFastPowersHigh)) {
     s.T05 = std::pow(T, 0.5);
     s.T15 = std::pow(T, 1.5);
     s.T2 = std::pow(T, 2);

@@ -236,6 +236,11 @@ constexpr const FluidEntry* kRows[] = {
     &kAir, &kWater, &kCO2, &kArgon, &kHelium, &kNitrogen, &kGlycol, &kGlycol50, &kGlycol30,
 };
 
+// The bulk loops form the powers without pow at every point a fluid accepts.
+static_assert(std::ranges::all_of(kRows, [](const FluidEntry* f) {
+  return f->low >= kFastPowersLow && f->high <= kFastPowersHigh;
+}));
+
 }  // namespace
 
 const std::span<const FluidEntry* const> kFluidTable = kRows;
@@ -405,7 +410,7 @@ struct EightPoints {
       if (done < start + kLanes) return done;
       continue;
     }
-    // Every interval lies far inside 2^-100 .. 2^100, where the powers' products are ordinary.
+    // Every interval lies inside kFastPowersLow .. kFastPowersHigh.
     formPowersOf<EightPoints>(s.T, accepted, s.T05, s.T15, s.T2, s.T25);
     frame(fluid, s);
     for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/evaluate.h"
+#include "calc/names.h"
 #include "present/decimal.h"
 #include "present/results_panel.h"
 #include "tests/fake_window.h"
@@ -300,6 +302,81 @@ TEST(EvaluateMany, EveryVectorUnitGivesTheSameDoubles) {
                 << where;
           }
         }
+      }
+    }
+  }
+}
+
+// The rule that keeps a fast power: a candidate c whose exact power lies within 0.488 ulp
+// of it (pow's error for these T is at most 0.512 ulp), never a power of two, whose gap below
+// is half the gap above.
+TEST(FastPowers, KeepACandidateOnlyWhereNoOtherDoubleIsWithinPowsError) {
+  struct Case {
+    double c;
+    double ulps;  // the exact power's distance from c, in c's ulp
+    bool kept;
+  };
+  const Case cases[] = {
+      {300.0, 0.487, true},   {300.0, -0.487, true},  {300.0, 0.489, false},
+      {300.0, -0.489, false}, {300.0, 0.0, true},     {0x1.fffffffffffffp8, -0.487, true},
+      {16.0, 0.0, false},     {16.0, 0x1p-30, false}, {0x1p17, -0x1p-30, false},
+  };
+  for (const Case& k : cases) {
+    const double ulp = std::nextafter(k.c, INFINITY) - k.c;
+    EXPECT_EQ(isPowsDoubleOf<OnePoint>(k.c, k.ulps * ulp), k.kept)
+        << std::hexfloat << k.c << " " << k.ulps;
+  }
+}
+
+// Where a power's candidate is a power of two: the T nearest 2^(k / y) and the T around it,
+// for every y and every such power in the intervals, on one point and in the bulk loops.
+TEST(FastPowers, AreTheLibrarysPowWhereThePowerIsNearAPowerOfTwo) {
+  const double exponents[] = {0.5, 1.5, 2, 2.5};
+  std::vector<double> points;
+  for (double y : exponents) {
+    for (int k = 1; k < 40; ++k) {
+      const double T = std::exp2(k / y);
+      if (!(T > 200 && T < 573.16)) continue;
+      double t = T;
+      for (int i = 0; i < 16; ++i) t = std::nextafter(t, 0.0);
+      for (int i = 0; i < 33; ++i, t = std::nextafter(t, INFINITY)) points.push_back(t);
+    }
+  }
+  ASSERT_EQ(points.size(), 9u * 33u);  // 256 K four times, 337.8 .. 512 K once each
+  const auto pows = [](double T) {
+    return std::array<double, 4>{std::pow(T, 0.5), std::pow(T, 1.5), std::pow(T, 2),
+                                 std::pow(T, 2.5)};
+  };
+  for (double T : points) {
+    CalcState s;
+    s.T = T;
+    formPowers(s);
+    EXPECT_EQ((std::array<double, 4>{s.T05, s.T15, s.T2, s.T25}), pows(T)) << std::hexfloat << T;
+  }
+  // In the loop for one point at a time and on each vector unit, of air (200 .. 500 K) and
+  // CO2 (273.16 .. 573.16 K), each for the points it accepts.
+  for (const char* name : {"air", "co2"}) {
+    const FluidEntry& fluid = *findFluid(name);
+    std::vector<double> accepted;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(accepted),
+                 [&](double T) { return accepts(fluid, T); });
+    const std::size_t n = accepted.size();
+    for (VectorUnits on : {VectorUnits::Portable, VectorUnits::Avx2, VectorUnits::Avx512}) {
+      if (on > widestVectorUnits()) continue;
+      std::array<std::vector<double>, 4> got;
+      for (auto& g : got) g.assign(n, 0);
+      const Column columns[] = {{&CalcState::T05, got[0].data()},
+                                {&CalcState::T15, got[1].data()},
+                                {&CalcState::T2, got[2].data()},
+                                {&CalcState::T25, got[3].data()}};
+      ASSERT_EQ(evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, accepted.data(), n, columns,
+                               Refusal::Stop),
+                n);
+      for (std::size_t j = 0; j < n; ++j) {
+        EXPECT_EQ((std::array<double, 4>{got[0][j], got[1][j], got[2][j], got[3][j]}),
+                  pows(accepted[j]))
+            << name << " at " << std::hexfloat << accepted[j] << ", vector units "
+            << static_cast<int>(on);
       }
     }
   }
