@@ -104,35 +104,40 @@ inline constexpr double kPowsWorstError = 0.512;
 // |e| < 1 - kPowsWorstError = 0.488 ulp: pow can then return c alone. The test takes
 // 0.488 - 2^-44 for the computed e, which then holds for the exact e with 2^-45 to spare (the
 // double nearest 0.488 lies within 2^-54 of it). A power of two has a half-size gap below it,
-// and goes to pow. Where the exact value lies uniformly between two doubles, 2.4% of the
-// powers go to pow.
+// and goes to pow: its gap above is twice the gap below, so the ulp taken, twice the gap below
+// less the gap above, is 0 there. Each gap is exact. Where the exact value lies uniformly
+// between two doubles, 2.4% of the powers go to pow.
+//
+// One comparison and no mask combined with another: GCC types the comparisons of a function
+// without AVX-512 as full-width masks, and rebuilds a combination of two lane by lane when
+// that function is inlined into a loop for AVX-512.
 template <typename Math, typename Value>
 [[gnu::always_inline]] inline auto isPowsDoubleOf(Value c, Value e) {
   constexpr double kWithin = (1 - kPowsWorstError) - 0x1p-44;
   const auto bits = Math::bits(c);
-  const auto fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const Value ulp = c - Math::fromBits(bits - 1);
-  return (fraction != 0) & (Math::abs(e) < kWithin * ulp);
+  const Value below = c - Math::fromBits(bits - 1);
+  const Value above = Math::fromBits(bits + 1) - c;
+  return Math::abs(e) < kWithin * (2 * below - above);
 }
 
-// T^0.5, T^1.5, T^2 and T^2.5, each bit for bit the C library's pow, for T where `ordinary`
-// holds: kFastPowersLow < T < kFastPowersHigh. Each is formed from sqrt and products with
-// their exact errors, and kept where isPowsDoubleOf proves it is pow's; pow is called for the
-// rest, about one power in forty, and for every T that is not ordinary. T * T alone is rounded
-// differently from pow for about one T in a thousand.
-template <typename Math, typename Value, typename Mask>
-[[gnu::always_inline]] inline void formPowersOf(Value T, Mask ordinary, Value& T05, Value& T15,
-                                                Value& T2, Value& T25) {
+// T^0.5, T^1.5, T^2 and T^2.5, each bit for bit the C library's pow, for
+// kFastPowersLow < T < kFastPowersHigh. Each is formed from sqrt and products with their
+// exact errors, and kept where isPowsDoubleOf proves it is pow's; pow is called for the rest,
+// about one power in forty. T * T alone is rounded differently from pow for about one T in a
+// thousand.
+template <typename Math, typename Value>
+[[gnu::always_inline]] inline void formPowersOf(Value T, Value& T05, Value& T15, Value& T2,
+                                                Value& T25) {
   // sqrt is correctly rounded; its error sqrt(T) - root is -(root^2 - T) / (sqrt(T) + root),
   // the residual exact by fma, the sum taken as 2 root: a relative error below 2^-51.
   const Value root = Math::sqrt(T);
   const Value rootError = -Math::fma(root, root, -T) / (2 * root);
-  T05 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(root, rootError), root, T, 0.5);
+  T05 = Math::keepOrPow(isPowsDoubleOf<Math>(root, rootError), root, T, 0.5);
 
   // T^2 = square + squareError exactly.
   const Value square = T * T;
   const Value squareError = Math::fma(T, T, -square);
-  T2 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(square, squareError), square, T, 2);
+  T2 = Math::keepOrPow(isPowsDoubleOf<Math>(square, squareError), square, T, 2);
 
   // T^1.5 = T root + T rootError: the product's exact residual and the error term, added to
   // the product in double-double. The candidate's error is then known to within a few
@@ -140,14 +145,14 @@ template <typename Math, typename Value, typename Mask>
   const Value p15 = T * root;
   const Value d15 = Math::fma(T, root, -p15) + T * rootError;
   const Value c15 = p15 + d15;
-  T15 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(c15, (p15 - c15) + d15), c15, T, 1.5);
+  T15 = Math::keepOrPow(isPowsDoubleOf<Math>(c15, (p15 - c15) + d15), c15, T, 1.5);
 
   // T^2.5 = (square + squareError)(root + rootError); the product of the two errors, below
   // 2^-105 of T^2.5, is left out within the margin.
   const Value p25 = square * root;
   const Value d25 = Math::fma(square, root, -p25) + (square * rootError + squareError * root);
   const Value c25 = p25 + d25;
-  T25 = Math::keepOrPow(ordinary & isPowsDoubleOf<Math>(c25, (p25 - c25) + d25), c25, T, 2.5);
+  T25 = Math::keepOrPow(isPowsDoubleOf<Math>(c25, (p25 - c25) + d25), c25, T, 2.5);
 }
 
 // T05, T15, T2 and T25 from the record's T: each bit for bit the C library's pow.
@@ -162,7 +167,7 @@ inline void formPowers(CalcState& s) {
     s.T25 = std::pow(T, 2.5);
     return;
   }
-  formPowersOf<OnePoint>(T, true, s.T05, s.T15, s.T2, s.T25);
+  formPowersOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
 }
 
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.

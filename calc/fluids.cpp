@@ -275,11 +275,24 @@ void Calculation::Glycol30p() {
 
 namespace {
 
-// The open interval, both ends excluded: for one point non-zero where T lies inside, for
-// eight a mask. A T that is not a number is outside.
+// Whether a comparison holds at every point: for one point, the comparison itself.
+[[gnu::always_inline]] inline bool everyLane(bool holds) {
+  return holds;
+}
+// For eight, a fold of the lanes, which GCC turns into a few vector ANDs.
+[[gnu::always_inline]] inline bool everyLane(LaneMask holds) {
+  std::int64_t all = -1;
+  for (std::size_t i = 0; i < kLanes; ++i) all &= holds[i];
+  return all != 0;
+}
+
+// Whether every point of T lies inside the open interval, both ends excluded. A T that is not
+// a number is outside. Each end's comparison is folded alone: GCC rebuilds the AND of two
+// vector comparisons lane by lane in a loop for AVX-512, as the comment on isPowsDoubleOf
+// says.
 template <typename Value>
-[[gnu::always_inline]] inline auto inside(const FluidEntry& fluid, Value T) {
-  return (T > fluid.low) & (T < fluid.high);
+[[gnu::always_inline]] inline bool inside(const FluidEntry& fluid, Value T) {
+  return everyLane(T > fluid.low) && everyLane(T < fluid.high);
 }
 
 // The shared frame, one body for the window's press and for each fluid's loops below, where
@@ -315,7 +328,7 @@ template <typename State>
     for (std::size_t j = 0; j < m; ++j) {
       CalcState& s = block[j];
       s.T = toKelvin(v[start + j], unit);
-      accepted[j] = inside(fluid, s.T) != 0;
+      accepted[j] = inside(fluid, s.T);
       if (accepted[j]) {
         formPowers(s);
       } else if (refusal == Refusal::Stop) {
@@ -365,13 +378,6 @@ struct EightPoints {
   }
 };
 
-[[gnu::always_inline]] inline bool everyLane(LaneMask m) {
-  for (std::size_t i = 0; i < kLanes; ++i) {
-    if (!m[i]) return false;
-  }
-  return true;
-}
-
 // The loop on eight points at a time, for a loop built for a vector unit. A run of eight that
 // the fluid accepts whole goes through the steps of a press together: the conversion, the
 // powers and the frame. Any other run, and the last points, go through the loop above, which
@@ -404,14 +410,13 @@ struct EightPoints {
     Lanes given;
     std::memcpy(&given, v + start, sizeof given);
     s.T = kelvinOf(given, unit);
-    const LaneMask accepted = inside(fluid, s.T);
-    if (!everyLane(accepted)) {
+    if (!inside(fluid, s.T)) {
       const std::size_t done = onePointAtATime(start, kLanes);
       if (done < start + kLanes) return done;
       continue;
     }
     // Every interval lies inside kFastPowersLow .. kFastPowersHigh.
-    formPowersOf<EightPoints>(s.T, accepted, s.T05, s.T15, s.T2, s.T25);
+    formPowersOf<EightPoints>(s.T, s.T05, s.T15, s.T2, s.T25);
     frame(fluid, s);
     for (std::size_t c = 0; c < columns.size(); ++c) {
       std::memcpy(columns[c].values + start, &(s.*fields[c]), sizeof(Lanes));
@@ -474,7 +479,7 @@ constexpr auto kLoops = loopsOf(std::make_index_sequence<std::size(kRows)>());
 }  // namespace
 
 bool accepts(const FluidEntry& fluid, double T) {
-  return inside(fluid, T) != 0;
+  return inside(fluid, T);
 }
 
 void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
