@@ -25,7 +25,7 @@ enum class TemperatureUnit { Celsius, Fahrenheit, Rankine, Kelvin };
 // kelvin.
 TemperatureUnit unitOf(std::string_view unitText);
 
-// The kelvin value of v in `unit`, on one point (double) or on eight (Lanes).
+// The kelvin value of v in `unit`, on one point (double) or on several (LanesOf<N>).
 template <typename Value>
 [[gnu::always_inline]] inline Value kelvinOf(Value v, TemperatureUnit unit) {
   switch (unit) {

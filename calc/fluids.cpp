@@ -21,14 +21,14 @@ namespace calvoro {
 
 namespace {
 
-// pow itself, on one point or on each of eight.
+// pow itself, on one point or on each of several.
 [[gnu::always_inline]] inline double powerOf(double x, double y) {
   return std::pow(x, y);
 }
-[[gnu::always_inline]] inline Lanes powerOf(Lanes x, double y) {
-  Lanes result;
-  for (std::size_t i = 0; i < kLanes; ++i) result[i] = std::pow(x[i], y);
-  return result;
+template <typename Values>
+[[gnu::always_inline]] inline Values powerOf(Values x, double y) {
+  for (std::size_t i = 0; i < sizeof x / sizeof y; ++i) x[i] = std::pow(x[i], y);
+  return x;
 }
 
 constexpr FluidEntry kAir{
@@ -279,10 +279,11 @@ namespace {
 [[gnu::always_inline]] inline bool everyLane(bool holds) {
   return holds;
 }
-// For eight, a fold of the lanes, which GCC turns into a few vector ANDs.
-[[gnu::always_inline]] inline bool everyLane(LaneMask holds) {
+// For several, a fold of the lanes, which GCC turns into a few vector ANDs.
+template <typename Mask>
+[[gnu::always_inline]] inline bool everyLane(Mask holds) {
   std::int64_t all = -1;
-  for (std::size_t i = 0; i < kLanes; ++i) all &= holds[i];
+  for (std::size_t i = 0; i < sizeof holds / sizeof all; ++i) all &= holds[i];
   return all != 0;
 }
 
@@ -296,8 +297,8 @@ template <typename Value>
 }
 
 // The shared frame, one body for the window's press and for each fluid's loops below, where
-// it is inlined with the fluid's correlations as constants: on one record, or on eight points
-// in a LaneState.
+// it is inlined with the fluid's correlations as constants: on one record, or on N points
+// in a LaneStateOf<N>.
 template <typename State>
 [[gnu::always_inline]] inline void frame(const FluidEntry& fluid, State& s) {
   const Correlations& c = fluid.correlations;
@@ -351,46 +352,52 @@ template <typename State>
   return n;
 }
 
-// The arithmetic of the powers beyond the operators, on eight points. Written lane by lane:
-// inlined into a loop built for AVX2 or AVX-512 with FMA, sqrt and fma are each one instruction
-// of that unit, correctly rounded as for one point.
-struct EightPoints {
-  [[gnu::always_inline]] static Lanes sqrt(Lanes x) {
-    Lanes r;
-    for (std::size_t i = 0; i < kLanes; ++i) r[i] = std::sqrt(x[i]);
+// The arithmetic of the powers beyond the operators, on N points. Written lane by lane:
+// inlined into a loop built for AVX2 or AVX-512 with FMA, with N lanes in one register of
+// that unit, sqrt and fma are each one instruction, correctly rounded as for one point.
+template <std::size_t N>
+struct ManyPoints {
+  using Values = LanesOf<N>;
+  using Bits = LaneBitsOf<N>;
+  [[gnu::always_inline]] static Values sqrt(Values x) {
+    Values r;
+    for (std::size_t i = 0; i < N; ++i) r[i] = std::sqrt(x[i]);
     return r;
   }
-  [[gnu::always_inline]] static Lanes fma(Lanes a, Lanes b, Lanes c) {
-    Lanes r;
-    for (std::size_t i = 0; i < kLanes; ++i) r[i] = std::fma(a[i], b[i], c[i]);
+  [[gnu::always_inline]] static Values fma(Values a, Values b, Values c) {
+    Values r;
+    for (std::size_t i = 0; i < N; ++i) r[i] = std::fma(a[i], b[i], c[i]);
     return r;
   }
-  [[gnu::always_inline]] static LaneBits bits(Lanes x) { return reinterpret_cast<LaneBits>(x); }
-  [[gnu::always_inline]] static Lanes fromBits(LaneBits b) { return reinterpret_cast<Lanes>(b); }
-  [[gnu::always_inline]] static Lanes abs(Lanes x) {
+  [[gnu::always_inline]] static Bits bits(Values x) { return reinterpret_cast<Bits>(x); }
+  [[gnu::always_inline]] static Values fromBits(Bits b) { return reinterpret_cast<Values>(b); }
+  [[gnu::always_inline]] static Values abs(Values x) {
     return fromBits(bits(x) & ~(std::uint64_t{1} << 63));
   }
-  [[gnu::always_inline]] static Lanes keepOrPow(LaneMask keep, Lanes c, Lanes T, double y) {
-    for (std::size_t i = 0; i < kLanes; ++i) {
+  [[gnu::always_inline]] static Values keepOrPow(LaneMaskOf<N> keep, Values c, Values T, double y) {
+    for (std::size_t i = 0; i < N; ++i) {
       if (!keep[i]) c[i] = std::pow(T[i], y);
     }
     return c;
   }
 };
 
-// The loop on eight points at a time, for a loop built for a vector unit. A run of eight that
-// the fluid accepts whole goes through the steps of a press together: the conversion, the
-// powers and the frame. Any other run, and the last points, go through the loop above, which
-// says which point is refused and what is written there.
+// The loop on N points at a time, for a loop built for a vector unit with N lanes. A run of N
+// that the fluid accepts whole goes through the steps of a press together: the conversion,
+// the powers and the frame. Any other run, and the last points, go through the loop above,
+// which says which point is refused and what is written there.
+template <std::size_t N>
 [[gnu::always_inline]] inline std::size_t laneLoop(const FluidEntry& fluid, TemperatureUnit unit,
                                                    const double* v, std::size_t n,
                                                    std::span<const Column> columns,
                                                    Refusal refusal) {
+  using Values = LanesOf<N>;
+  using State = LaneStateOf<N>;
   constexpr std::size_t kMostColumns = 16;
-  std::array<Lanes LaneState::*, kMostColumns> fields{};
+  std::array<Values State::*, kMostColumns> fields{};
   bool numbersOnly = columns.size() <= kMostColumns;
   for (std::size_t c = 0; numbersOnly && c < columns.size(); ++c) {
-    fields[c] = laneField(columns[c].field);
+    fields[c] = laneField<N>(columns[c].field);
     numbersOnly = fields[c] != nullptr;
   }
   if (!numbersOnly) return loop(fluid, unit, v, n, columns, refusal);
@@ -405,21 +412,21 @@ struct EightPoints {
                         std::span<const Column>(shifted.data(), columns.size()), refusal);
   };
   std::size_t start = 0;
-  for (; start + kLanes <= n; start += kLanes) {
-    LaneState s;
-    Lanes given;
+  for (; start + N <= n; start += N) {
+    State s;
+    Values given;
     std::memcpy(&given, v + start, sizeof given);
     s.T = kelvinOf(given, unit);
     if (!inside(fluid, s.T)) {
-      const std::size_t done = onePointAtATime(start, kLanes);
-      if (done < start + kLanes) return done;
+      const std::size_t done = onePointAtATime(start, N);
+      if (done < start + N) return done;
       continue;
     }
     // Every interval lies inside kFastPowersLow .. kFastPowersHigh.
-    formPowersOf<EightPoints>(s.T, s.T05, s.T15, s.T2, s.T25);
+    formPowersOf<ManyPoints<N>>(s.T, s.T05, s.T15, s.T2, s.T25);
     frame(fluid, s);
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      std::memcpy(columns[c].values + start, &(s.*fields[c]), sizeof(Lanes));
+      std::memcpy(columns[c].values + start, &(s.*fields[c]), sizeof(Values));
     }
   }
   return start < n ? onePointAtATime(start, n - start) : n;
@@ -452,7 +459,7 @@ template <const FluidEntry& fluid>
 [[gnu::target("avx2,fma")]] std::size_t avx2LoopOf(TemperatureUnit unit, const double* v,
                                                    std::size_t n, std::span<const Column> columns,
                                                    Refusal refusal) {
-  CALVORO_LOOP_BY_UNIT(laneLoop);
+  CALVORO_LOOP_BY_UNIT(laneLoop<4>);
 }
 
 template <const FluidEntry& fluid>
@@ -460,7 +467,7 @@ template <const FluidEntry& fluid>
                                                              std::size_t n,
                                                              std::span<const Column> columns,
                                                              Refusal refusal) {
-  CALVORO_LOOP_BY_UNIT(laneLoop);
+  CALVORO_LOOP_BY_UNIT(laneLoop<8>);
 }
 
 #undef CALVORO_LOOP_BY_UNIT
@@ -501,10 +508,10 @@ VectorUnits widestVectorUnits() {
 std::size_t evaluateManyOn(VectorUnits units, const FluidEntry& fluid, TemperatureUnit unit,
                            const double* v, std::size_t n, std::span<const Column> columns,
                            Refusal refusal) {
-  // Fewer than eight points never fill the vector units.
-  const std::size_t level = n < kLanes ? 0
-                                       : std::min(static_cast<std::size_t>(units),
-                                                  static_cast<std::size_t>(widestVectorUnits()));
+  // Fewer than eight points never fill AVX-512's lanes, and hardly pay for AVX2's.
+  const std::size_t level = n < 8 ? 0
+                                  : std::min(static_cast<std::size_t>(units),
+                                             static_cast<std::size_t>(widestVectorUnits()));
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     if (kRows[i] == &fluid) return kLoops[level][i](unit, v, n, columns, refusal);
   }

@@ -16,19 +16,24 @@
 namespace calvoro {
 
 // A closed form over the fields of the working record, written once as a generic lambda and
-// evaluated on one record or on eight points at a time (calc/lanes.h): the same expression,
-// so the same doubles.
+// evaluated on one record or on four or eight points at a time (calc/lanes.h): the same
+// expression, so the same doubles.
 class Correlation {
  public:
   constexpr Correlation(std::nullptr_t = nullptr) {}
   template <typename Form>
-  constexpr Correlation(Form) : one_(&one<Form>), eight_(&eight<Form>) {}
+  constexpr Correlation(Form) : one_(&one<Form>), four_(&lanes<Form, 4>), eight_(&lanes<Form, 8>) {}
 
   explicit constexpr operator bool() const { return one_ != nullptr; }
   double operator()(const CalcState& s) const { return one_(s); }
-  [[gnu::always_inline]] Lanes operator()(const LaneState& s) const {
-    Lanes out;
-    eight_(s, out);
+  template <std::size_t N>
+  [[gnu::always_inline]] LanesOf<N> operator()(const LaneStateOf<N>& s) const {
+    LanesOf<N> out;
+    if constexpr (N == 4) {
+      four_(s, out);
+    } else {
+      eight_(s, out);
+    }
     return out;
   }
 
@@ -37,17 +42,18 @@ class Correlation {
   static double one(const CalcState& s) {
     return Form{}(s);
   }
-  template <typename Form>
-  static void eight(const LaneState& s, Lanes& out) {
+  template <typename Form, std::size_t N>
+  static void lanes(const LaneStateOf<N>& s, LanesOf<N>& out) {
     if constexpr (std::is_same_v<decltype(Form{}(s)), double>) {
-      out = Lanes{} + Form{}(s);  // a positive constant: 0 + c is c in every lane
+      out = LanesOf<N>{} + Form{}(s);  // a positive constant: 0 + c is c in every lane
     } else {
       out = Form{}(s);
     }
   }
 
   double (*one_)(const CalcState&) = nullptr;
-  void (*eight_)(const LaneState&, Lanes&) = nullptr;
+  void (*four_)(const LaneStateOf<4>&, LanesOf<4>&) = nullptr;
+  void (*eight_)(const LaneStateOf<8>&, LanesOf<8>&) = nullptr;
 };
 
 struct Correlations {
