@@ -340,23 +340,30 @@ OutputUnits outputUnits(py::handle units) {
 
 // evaluateMany over the n points in chunks on the pool, each chunk converted to the output
 // units; the first refused point's index, or n. Each point's values are those of a call for
-// it alone, so the result is the same for any number of threads.
+// it alone, so the result is the same for any number of threads. With `givenT`, T is the
+// temperature as given: each chunk copies it, and the loop writes only the properties.
 std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
                             std::size_t n, const std::array<double*, kQuantities>& out,
-                            Refusal refusal, const OutputUnits& units) {
+                            Refusal refusal, const OutputUnits& units, bool givenT) {
   if (n == 0) return 0;
   const std::size_t threads = wantedThreads.load();
   const std::size_t per =
       std::max(kPointsPerChunk, (n + threads - 1) / std::max<std::size_t>(threads, 1));
   const std::size_t chunks = (n + per - 1) / per;
   std::vector<std::size_t> done(chunks);
+  const std::size_t firstComputed = givenT ? 1 : 0;
   const std::function<void(std::size_t)> chunk = [&](std::size_t c) {
     const std::size_t first = c * per, count = std::min(per, n - first);
     std::array<double*, kQuantities> columns{};
     for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = out[i] + first;
-    done[c] = evaluateMany(fluid, unit, v + first, count, quantityColumns(columns), refusal);
+    const auto all = quantityColumns(columns);
+    done[c] = evaluateMany(fluid, unit, v + first, count,
+                           std::span<const Column>(all).subspan(firstComputed), refusal);
     if (done[c] == count) {
-      for (std::size_t i = 0; i < kQuantities; ++i) units.convert(i, columns[i], count);
+      for (std::size_t i = firstComputed; i < kQuantities; ++i) {
+        units.convert(i, columns[i], count);
+      }
+      if (givenT) std::copy(v + first, v + first + count, columns[0]);
     }
   };
   if (chunks <= 1) {
@@ -497,7 +504,7 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
   {
     py::gil_scoped_release released;
     if (!skip) {
-      done = evaluateChunked(fluid, unit, v.data(), n, out, refusal, outUnits);
+      done = evaluateChunked(fluid, unit, v.data(), n, out, refusal, outUnits, givenT);
     } else {
       // Each run of points that are not skipped in one call, as if it were the whole array.
       const bool* hidden = skip->data();
@@ -521,10 +528,8 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
         first = end;
       }
     }
-    if (done == n) {
-      if (skip) {
-        for (std::size_t i = 0; i < kQuantities; ++i) outUnits.convert(i, out[i], n);
-      }
+    if (done == n && skip) {
+      for (std::size_t i = 0; i < kQuantities; ++i) outUnits.convert(i, out[i], n);
       if (givenT) std::copy(v.data(), v.data() + n, out[0]);
     }
   }

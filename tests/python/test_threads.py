@@ -42,6 +42,19 @@ def test_any_thread_count_gives_the_same_doubles(threads, units):
             assert (bits(many[key]) == bits(alone[key])).all(), (count, key)
 
 
+@pytest.mark.parametrize("unit, given, units", [("K", (280.0, 390.0), None),
+                                                ("F", (40.0, 240.0), "us")])
+def test_t_is_the_given_temperature_in_every_chunk(threads, unit, given, units):
+    T = np.linspace(*given, 6 * 65536 + 1234)
+    for count in (1, 3):
+        threads(count)
+        p = calvoro.properties("water", T, unit, units=units)
+        assert (bits(p.T) == bits(T)).all(), count
+        p.T[:] = 0
+        calvoro.properties("water", T, unit, units=units, out=p)
+        assert (bits(p.T) == bits(T)).all(), count
+
+
 def test_the_first_refused_point_is_named_whatever_the_threads(threads):
     T = np.full(5 * 65536, 300.0)
     T[3 * 65536 + 17] = 450.0  # in the fourth chunk
