@@ -341,7 +341,8 @@ OutputUnits outputUnits(py::handle units) {
 // evaluateMany over the n points in chunks on the pool, each chunk converted to the output
 // units; the first refused point's index, or n. Each point's values are those of a call for
 // it alone, so the result is the same for any number of threads. With `givenT`, T is the
-// temperature as given: each chunk copies it, and the loop writes only the properties.
+// temperature as given, not converted: in kelvin the loop's T is the given value itself, and
+// in another unit each chunk copies it while the loop writes only the properties.
 std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
                             std::size_t n, const std::array<double*, kQuantities>& out,
                             Refusal refusal, const OutputUnits& units, bool givenT) {
@@ -351,7 +352,9 @@ std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const
       std::max(kPointsPerChunk, (n + threads - 1) / std::max<std::size_t>(threads, 1));
   const std::size_t chunks = (n + per - 1) / per;
   std::vector<std::size_t> done(chunks);
-  const std::size_t firstComputed = givenT ? 1 : 0;
+  const bool copyT = givenT && unit != TemperatureUnit::Kelvin;
+  const std::size_t firstComputed = copyT ? 1 : 0;
+  const std::size_t firstConverted = givenT ? 1 : 0;
   const std::function<void(std::size_t)> chunk = [&](std::size_t c) {
     const std::size_t first = c * per, count = std::min(per, n - first);
     std::array<double*, kQuantities> columns{};
@@ -360,10 +363,10 @@ std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const
     done[c] = evaluateMany(fluid, unit, v + first, count,
                            std::span<const Column>(all).subspan(firstComputed), refusal);
     if (done[c] == count) {
-      for (std::size_t i = firstComputed; i < kQuantities; ++i) {
+      for (std::size_t i = firstConverted; i < kQuantities; ++i) {
         units.convert(i, columns[i], count);
       }
-      if (givenT) std::copy(v + first, v + first + count, columns[0]);
+      if (copyT) std::copy(v + first, v + first + count, columns[0]);
     }
   };
   if (chunks <= 1) {
