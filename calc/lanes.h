@@ -49,7 +49,7 @@ struct LaneStateOf {
 template <std::size_t N>
 inline LanesOf<N> LaneStateOf<N>::*laneField(double CalcState::*field) {
   using State = LaneStateOf<N>;
-  constexpr struct {
+  static constexpr struct {
     double CalcState::*record;
     LanesOf<N> State::*lanes;
   } kFields[] = {

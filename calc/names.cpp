@@ -150,10 +150,10 @@ std::optional<std::string_view> findUnit(std::string_view name) {
     std::string_view text;
   };
   // Kelvin first: the default, looked up on every call of the module.
-  constexpr UnitName kUnitNames[] = {{"k", kKelvin},      {"c", kCelsius},    {"degc", kCelsius},
-                                     {"°c", kCelsius},    {"f", kFahrenheit}, {"degf", kFahrenheit},
-                                     {"°f", kFahrenheit}, {"r", kRankine},    {"degr", kRankine},
-                                     {"°r", kRankine}};
+  static constexpr UnitName kUnitNames[] = {
+      {"k", kKelvin},     {"c", kCelsius},       {"degc", kCelsius},  {"°c", kCelsius},
+      {"f", kFahrenheit}, {"degf", kFahrenheit}, {"°f", kFahrenheit}, {"r", kRankine},
+      {"degr", kRankine}, {"°r", kRankine}};
   const std::string_view wanted = trimBlanks(name);
   for (const UnitName& u : kUnitNames) {
     if (sameIgnoringCase(wanted, u.spelling) || sameIgnoringCase(wanted, u.text)) return u.text;

@@ -69,7 +69,8 @@ char* writeScaled(unsigned long long r, bool negative, int places, char* out) {
 // Everywhere else the text and x round alike, to the whole number nearest to p. (Every
 // power of ten up to 1e22 is exact in a double.)
 char* writeRoundedByValue(double x, int places, char* out) {
-  constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                      1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
   if (places < 0 || places >= static_cast<int>(std::size(kScale))) return nullptr;
   const double p = std::fabs(x) * kScale[places];
   if (!(p < 1e15)) return nullptr;
