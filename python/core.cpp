@@ -557,6 +557,65 @@ py::object properties(py::handle fluidName, py::handle temperature, py::handle u
   return compute(fluidName, temperature, py::none(), unitName, outOfRange, units, into);
 }
 
+// properties() as CPython calls it, with its arguments in a vector and the names of those
+// given by keyword after them. pybind11's dispatcher takes about 80 ns to bind six arguments
+// with defaults, more than the whole computation of one point; this binds them by the rules
+// of a Python function with that signature.
+PyObject* propertiesEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* kNames[] = {"fluid",        "temperature", "unit",
+                                           "out_of_range", "units",       "out"};
+  constexpr Py_ssize_t kPositional = 3, kRequired = 2, kCount = std::size(kNames);
+  static PyObject* const* const kKeys = [] {
+    static PyObject* keys[kCount];
+    for (Py_ssize_t i = 0; i < kCount; ++i) keys[i] = PyUnicode_InternFromString(kNames[i]);
+    return keys;
+  }();
+  static PyObject* const kDefaults[] = {
+      nullptr, nullptr, PyUnicode_InternFromString("K"), PyUnicode_InternFromString("raise"),
+      Py_None, Py_None};
+  if (nargs > kPositional) {
+    PyErr_Format(PyExc_TypeError,
+                 "properties() takes from %zd to %zd positional arguments but %zd were given",
+                 kRequired, kPositional, nargs);
+    return nullptr;
+  }
+  PyObject* bound[kCount] = {};
+  for (Py_ssize_t i = 0; i < nargs; ++i) bound[i] = args[i];
+  const Py_ssize_t keywords = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+  for (Py_ssize_t k = 0; k < keywords; ++k) {
+    PyObject* name = PyTuple_GET_ITEM(kwnames, k);
+    Py_ssize_t i = 0;
+    while (i < kCount && name != kKeys[i]) ++i;
+    for (Py_ssize_t j = 0; i == kCount && j < kCount; ++j) {
+      if (PyUnicode_Compare(name, kKeys[j]) == 0) i = j;
+    }
+    if (i == kCount) {
+      PyErr_Format(PyExc_TypeError, "properties() got an unexpected keyword argument '%U'", name);
+      return nullptr;
+    }
+    if (bound[i]) {
+      PyErr_Format(PyExc_TypeError, "properties() got multiple values for argument '%U'", name);
+      return nullptr;
+    }
+    bound[i] = args[nargs + k];
+  }
+  for (Py_ssize_t i = 0; i < kCount; ++i) {
+    if (bound[i]) continue;
+    if (i < kRequired) {
+      PyErr_Format(PyExc_TypeError, "properties() missing required argument '%s'", kNames[i]);
+      return nullptr;
+    }
+    bound[i] = kDefaults[i];
+  }
+  try {
+    return properties(bound[0], bound[1], bound[2], bound[3], bound[4], bound[5]).release().ptr();
+  } catch (...) {
+    // pybind11's own translation, as its dispatcher applies it: this module registers none.
+    py::detail::translate_exception(std::current_exception());
+    return nullptr;
+  }
+}
+
 constexpr const char* kPropertiesDoc =
     R"doc(properties(fluid, temperature, unit='K', *, out_of_range='raise', units=None, out=None)
 --
@@ -740,11 +799,12 @@ PYBIND11_MODULE(_core, m) {
 
   {
     // The docstring's first line is the signature, which inspect.signature reads.
-    py::options options;
-    options.disable_function_signatures();
-    m.def("properties", &properties, py::arg("fluid"), py::arg("temperature"),
-          py::arg("unit") = "K", py::kw_only(), py::arg("out_of_range") = "raise",
-          py::arg("units") = py::none(), py::arg("out") = py::none(), propertiesDoc().c_str());
+    static const std::string doc = propertiesDoc();
+    static PyMethodDef entry = {
+        "properties", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&propertiesEntry)),
+        METH_FASTCALL | METH_KEYWORDS, doc.c_str()};
+    m.add_object("properties", py::reinterpret_steal<py::object>(
+                                   PyCFunction_NewEx(&entry, nullptr, m.attr("__name__").ptr())));
   }
 
   m.def(

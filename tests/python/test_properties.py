@@ -228,12 +228,30 @@ def test_any_real_dtype(model, dtype, values):
         (("water", [300, 310, 400]), {}, ValueError, WATER_REFUSED + " Refused: 400 Kelvin at index 2."),
         (("water", [[300, 310], [math.inf, 250]]), {}, ValueError, "Refused: inf Kelvin at index (1, 0)."),
         (("water", np.float32([300, 200.5])), {}, ValueError, "Refused: 200.5 Kelvin at index 1."),
+        (("water",), {}, TypeError, "properties() missing required argument 'temperature'"),
+        ((), {"temperature": 300}, TypeError, "missing required argument 'fluid'"),
+        (("water", 300, "K", "raise"), {}, TypeError,
+         "properties() takes from 2 to 3 positional arguments but 4 were given"),
+        (("water", 300), {"colour": 1}, TypeError, "got an unexpected keyword argument 'colour'"),
+        (("water", 300), {"fluid": "air"}, TypeError, "got multiple values for argument 'fluid'"),
     ],
 )
 def test_errors(args, kwargs, error, message):
     with pytest.raises(error) as caught:
         calvoro.properties(*args, **kwargs)
     assert message in str(caught.value)
+
+
+def test_arguments_bind_by_position_or_by_name():
+    by_position = calvoro.properties("air", [300.0, 310.0], "C", out_of_range="nan")
+    by_name = calvoro.properties(unit="C", temperature=[300.0, 310.0], out_of_range="nan",
+                                 fluid="air", units=None, out=None)
+    assert by_name.fluid == by_position.fluid and by_name.unit == by_position.unit
+    for a in ATTRIBUTES:
+        np.testing.assert_array_equal(bits(getattr(by_name, a)), bits(getattr(by_position, a)))
+    # The defaults: kelvin, refusing, SI.
+    assert calvoro.properties("air", 300.0) == calvoro.properties("air", 300.0, "K",
+                                                                  out_of_range="raise", units=None)
 
 
 def test_just_inside_the_ends_is_computed():
