@@ -284,32 +284,43 @@ def one_thread():
 
 
 def test_two_threads_compute_at_once(one_thread):
-    # The caller's own threads, each call on one: the interpreter's lock is not held.
+    # The caller's own threads, each call on one: the interpreter's lock is not held. Another
+    # thread counts in Python while a call computes; it can count only if the call has let go
+    # of the lock, however busy the machine is, where two calls timed against one are not.
     given = np.linspace(280.0, 390.0, 1_000_000)
-
-    def timed(work):
-        start = time.perf_counter()
-        work()
-        return time.perf_counter() - start
-
     alone = calvoro.properties("water", given)
-    # Each thread writes into a result of its own with out=: fresh memory would also time the
-    # kernel's page faults, which two threads of one process take in turn whatever the lock.
     mine, other = calvoro.properties("water", given), calvoro.properties("water", given)
-    one = min(timed(lambda: calvoro.properties("water", given, out=mine)) for _ in range(3))
+    counted = 0
+    stop = threading.Event()
 
-    def both():
-        t = threading.Thread(target=lambda: calvoro.properties("water", given, out=other))
-        t.start()
+    def count():
+        nonlocal counted
+        while not stop.is_set():
+            counted += 1
+
+    previous = sys.getswitchinterval()
+    # No hand-over of the lock forced while this thread runs Python: the counter can only
+    # move while the call itself has released it.
+    sys.setswitchinterval(0.1)
+    counter = threading.Thread(target=count)
+    try:
+        counter.start()
+        time.sleep(0.01)  # the counter runs; this thread then takes the lock back for a while
+        before = counted
         calvoro.properties("water", given, out=mine)
-        t.join()
-        return mine, other
+        during = counted - before
+    finally:
+        stop.set()
+        counter.join()
+        sys.setswitchinterval(previous)
+    assert during > 1000, f"the other thread counted {during} times during the call"
 
-    # Two calls that held the interpreter's lock would take twice as long as one; the best of a
-    # few tries keeps a busy machine from failing the test.
-    two = min(timed(both) for _ in range(5))
-    assert two < 1.75 * one, f"two threads took {two:.3f} s, one call {one:.3f} s"
-    for p in both():
+    # Two calls at once, each into its own result, give the doubles of one.
+    thread = threading.Thread(target=lambda: calvoro.properties("water", given, out=other))
+    thread.start()
+    calvoro.properties("water", given, out=mine)
+    thread.join()
+    for p in (mine, other):
         for a in ATTRIBUTES:
             np.testing.assert_array_equal(bits(getattr(p, a)), bits(getattr(alone, a)))
 
