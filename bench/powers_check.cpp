@@ -1,9 +1,9 @@
 // The check of the fast powers against the C library's pow: every point must give pow's double
 // for each of the four powers, over temperatures spread through every fluid's interval and
 // over the pinned cases where a plain product or sqrt is not pow's, both as formPowers forms
-// them for one point and as the bulk loops form them eight at a time on each vector unit this
-// CPU has. Any mismatch fails. On every eighth point it also measures pow's own error against
-// the exact powers: the fast powers rest on its staying within kPowsWorstError.
+// them for one point and as the bulk loops form them four or eight at a time on each vector
+// unit this CPU has. Any mismatch fails. On every eighth point it also measures pow's own
+// error against the exact powers: the fast powers rest on its staying within kPowsWorstError.
 // Usage: powers_check [POINTS]   (default 10^9, on every CPU)
 
 #include <algorithm>

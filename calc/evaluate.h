@@ -66,7 +66,7 @@ inline double fromKelvin(double T, TemperatureUnit unit) {
 }
 
 // The arithmetic that forming the powers needs beyond the operators, for one point. The bulk
-// loops' vector units have their own (calc/fluids.cpp), with the same operations on eight.
+// loops' vector units have their own (calc/fluids.cpp), with the same operations on several.
 struct OnePoint {
   static double sqrt(double x) { return std::sqrt(x); }
   static double fma(double a, double b, double c) { return std::fma(a, b, c); }
@@ -192,7 +192,7 @@ enum class Refusal {
 // The vector units a bulk loop may run on. Every one gives the same doubles.
 enum class VectorUnits {
   Portable,  // any x86-64: one point at a time
-  Avx2,      // eight points at a time, on AVX2 and FMA
+  Avx2,      // four points at a time, on AVX2 and FMA
   Avx512,    // eight points at a time, on AVX-512 and FMA
 };
 
