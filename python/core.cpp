@@ -562,14 +562,11 @@ py::object properties(py::handle fluidName, py::handle temperature, py::handle u
 // with defaults, more than the whole computation of one point; this binds them by the rules
 // of a Python function with that signature.
 PyObject* propertiesEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  static constexpr const char* kNames[] = {"fluid",        "temperature", "unit",
-                                           "out_of_range", "units",       "out"};
-  constexpr Py_ssize_t kPositional = 3, kRequired = 2, kCount = std::size(kNames);
-  static PyObject* const* const kKeys = [] {
-    static PyObject* keys[kCount];
-    for (Py_ssize_t i = 0; i < kCount; ++i) keys[i] = PyUnicode_InternFromString(kNames[i]);
-    return keys;
-  }();
+  static PyObject* const kKeys[] = {
+      PyUnicode_InternFromString("fluid"), PyUnicode_InternFromString("temperature"),
+      PyUnicode_InternFromString("unit"),  PyUnicode_InternFromString("out_of_range"),
+      PyUnicode_InternFromString("units"), PyUnicode_InternFromString("out")};
+  constexpr Py_ssize_t kPositional = 3, kRequired = 2, kCount = std::size(kKeys);
   static PyObject* const kDefaults[] = {
       nullptr, nullptr, PyUnicode_InternFromString("K"), PyUnicode_InternFromString("raise"),
       Py_None, Py_None};
@@ -602,7 +599,7 @@ PyObject* propertiesEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, Py
   for (Py_ssize_t i = 0; i < kCount; ++i) {
     if (bound[i]) continue;
     if (i < kRequired) {
-      PyErr_Format(PyExc_TypeError, "properties() missing required argument '%s'", kNames[i]);
+      PyErr_Format(PyExc_TypeError, "properties() missing required argument '%U'", kKeys[i]);
       return nullptr;
     }
     bound[i] = kDefaults[i];
