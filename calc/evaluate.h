@@ -5,6 +5,7 @@
 // and the table program run them through evaluateMany, for a fluid they name. So a double
 // never comes from two pieces of code.
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -73,15 +74,11 @@ struct OnePoint {
   static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
   static double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
   static double abs(double x) { return std::fabs(x); }
-  // c where `keep` holds, and pow(T, y) elsewhere.
-  static double keepOrPow(bool keep, double c, double T, double y) {
-    return keep ? c : std::pow(T, y);
-  }
 };
 
 // Where the powers are formed without pow: T in (2^-10, 2^10), which holds every fluid's
 // interval. There |y ln T| <= 2.5 * 10 ln 2 for the four exponents, which kPowsWorstError
-// needs, and no product in formPowersOf overflows, underflows or loses its residual.
+// needs, and no product in formCandidatesOf overflows, underflows or loses its residual.
 inline constexpr double kFastPowersLow = 0x1p-10;
 inline constexpr double kFastPowersHigh = 0x1p10;
 
@@ -120,39 +117,49 @@ template <typename Math, typename Value>
   return Math::abs(e) < kWithin * (2 * below - above);
 }
 
-// T^0.5, T^1.5, T^2 and T^2.5, each bit for bit the C library's pow, for
-// kFastPowersLow < T < kFastPowersHigh. Each is formed from sqrt and products with their
-// exact errors, and kept where isPowsDoubleOf proves it is pow's; pow is called for the rest,
-// about one power in forty. T * T alone is rounded differently from pow for about one T in a
-// thousand.
+// The exponents of the powers formed without pow, in the order that formCandidatesOf gives
+// its verdicts.
+inline constexpr double kFastExponents[] = {0.5, 1.5, 2, 2.5};
+
+// Candidates for T^0.5, T^1.5, T^2 and T^2.5, for kFastPowersLow < T < kFastPowersHigh, and
+// for each, in kFastExponents' order, whether isPowsDoubleOf proves it is the C library's
+// pow. Each is formed from sqrt and products with their exact errors; about one in forty is
+// not proven, and must be pow's own call. T * T alone is rounded differently from pow for
+// about one T in a thousand.
 template <typename Math, typename Value>
-[[gnu::always_inline]] inline void formPowersOf(Value T, Value& T05, Value& T15, Value& T2,
-                                                Value& T25) {
+[[gnu::always_inline]] inline auto formCandidatesOf(Value T, Value& T05, Value& T15, Value& T2,
+                                                    Value& T25) {
   // sqrt is correctly rounded; its error sqrt(T) - root is -(root^2 - T) / (sqrt(T) + root),
   // the residual exact by fma, the sum taken as 2 root: a relative error below 2^-51.
   const Value root = Math::sqrt(T);
   const Value rootError = -Math::fma(root, root, -T) / (2 * root);
-  T05 = Math::keepOrPow(isPowsDoubleOf<Math>(root, rootError), root, T, 0.5);
+  T05 = root;
 
   // T^2 = square + squareError exactly.
   const Value square = T * T;
   const Value squareError = Math::fma(T, T, -square);
-  T2 = Math::keepOrPow(isPowsDoubleOf<Math>(square, squareError), square, T, 2);
+  T2 = square;
 
   // T^1.5 = T root + T rootError: the product's exact residual and the error term, added to
   // the product in double-double. The candidate's error is then known to within a few
   // 2^-52 of its ulp.
   const Value p15 = T * root;
   const Value d15 = Math::fma(T, root, -p15) + T * rootError;
-  const Value c15 = p15 + d15;
-  T15 = Math::keepOrPow(isPowsDoubleOf<Math>(c15, (p15 - c15) + d15), c15, T, 1.5);
+  T15 = p15 + d15;
 
   // T^2.5 = (square + squareError)(root + rootError); the product of the two errors, below
   // 2^-105 of T^2.5, is left out within the margin.
   const Value p25 = square * root;
   const Value d25 = Math::fma(square, root, -p25) + (square * rootError + squareError * root);
-  const Value c25 = p25 + d25;
-  T25 = Math::keepOrPow(isPowsDoubleOf<Math>(c25, (p25 - c25) + d25), c25, T, 2.5);
+  T25 = p25 + d25;
+
+  using Verdict = decltype(isPowsDoubleOf<Math>(root, rootError));
+  return std::array<Verdict, 4>{
+      isPowsDoubleOf<Math>(root, rootError),
+      isPowsDoubleOf<Math>(T15, (p15 - T15) + d15),
+      isPowsDoubleOf<Math>(square, squareError),
+      isPowsDoubleOf<Math>(T25, (p25 - T25) + d25),
+  };
 }
 
 // T05, T15, T2 and T25 from the record's T: each bit for bit the C library's pow.
@@ -167,7 +174,11 @@ inline void formPowers(CalcState& s) {
     s.T25 = std::pow(T, 2.5);
     return;
   }
-  formPowersOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
+  const auto kept = formCandidatesOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
+  if (!kept[0]) s.T05 = std::pow(T, kFastExponents[0]);
+  if (!kept[1]) s.T15 = std::pow(T, kFastExponents[1]);
+  if (!kept[2]) s.T2 = std::pow(T, kFastExponents[2]);
+  if (!kept[3]) s.T25 = std::pow(T, kFastExponents[3]);
 }
 
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.

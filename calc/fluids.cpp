@@ -1,7 +1,10 @@
 #include "calc/fluids.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -374,13 +377,18 @@ struct ManyPoints {
   [[gnu::always_inline]] static Values abs(Values x) {
     return fromBits(bits(x) & ~(std::uint64_t{1} << 63));
   }
-  [[gnu::always_inline]] static Values keepOrPow(LaneMaskOf<N> keep, Values c, Values T, double y) {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!keep[i]) c[i] = std::pow(T[i], y);
-    }
-    return c;
-  }
 };
+
+// One bit for each lane where a candidate is not kept, from bit 0: a mask move of each unit,
+// where GCC builds the same from vector types lane by lane, at a fifth of the bulk loop's time.
+// Not always_inline: GCC inlines a function built for a unit only into one built for it too,
+// here the loops below, and not into the templates they inline.
+[[gnu::target("avx2")]] inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
+  return ~static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(__m256i(kept)))) & 0xF;
+}
+[[gnu::target("avx512f")]] inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
+  return ~static_cast<std::uint32_t>(_mm512_test_epi64_mask(__m512i(kept), __m512i(kept))) & 0xFF;
+}
 
 // The loop on N points at a time, for a loop built for a vector unit with N lanes. A run of N
 // that the fluid accepts whole goes through the steps of a press together: the conversion,
@@ -411,22 +419,55 @@ template <std::size_t N>
     return start + loop(fluid, unit, v + start, m,
                         std::span<const Column>(shifted.data(), columns.size()), refusal);
   };
-  std::size_t start = 0;
-  for (; start + N <= n; start += N) {
+  // The runs of a block go through three passes: every run's candidate powers, with a bit for
+  // each lane where one is not kept; pow at those lanes alone; then every run's frame. Called
+  // from the middle of the vector code, lane by lane, pow cost a third of the loop: a branch
+  // at every lane of every power, and the live vector registers saved around each call.
+  constexpr std::size_t kRuns = 16;
+  struct Run {
     State s;
-    Values given;
-    std::memcpy(&given, v + start, sizeof given);
-    s.T = kelvinOf(given, unit);
-    if (!inside(fluid, s.T)) {
+    std::uint32_t unkept;  // bit N p + i: lane i of power p, in kFastExponents' order
+  };
+  static constexpr Values State::*kPowers[] = {&State::T05, &State::T15, &State::T2, &State::T25};
+  static_assert(std::size(kPowers) * N <= 32);
+  std::array<Run, kRuns> block;
+  std::size_t start = 0;
+  while (start + N <= n) {
+    std::size_t runs = 0;
+    bool refused = false;  // the run after the block's last holds a point outside
+    for (; runs < kRuns && start + (runs + 1) * N <= n; ++runs) {
+      Run& r = block[runs];
+      Values given;
+      std::memcpy(&given, v + start + runs * N, sizeof given);
+      r.s.T = kelvinOf(given, unit);
+      if (!inside(fluid, r.s.T)) {
+        refused = true;
+        break;
+      }
+      // Every interval lies inside kFastPowersLow .. kFastPowersHigh.
+      const auto kept = formCandidatesOf<ManyPoints<N>>(r.s.T, r.s.T05, r.s.T15, r.s.T2, r.s.T25);
+      r.unkept = 0;
+      for (std::size_t p = 0; p < kept.size(); ++p) r.unkept |= unkeptLanes(kept[p]) << (N * p);
+    }
+    for (std::size_t q = 0; q < runs; ++q) {
+      State& s = block[q].s;
+      for (std::uint32_t bits = block[q].unkept; bits != 0; bits &= bits - 1) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(bits));
+        (s.*kPowers[b / N])[b % N] = std::pow(s.T[b % N], kFastExponents[b / N]);
+      }
+    }
+    for (std::size_t q = 0; q < runs; ++q) {
+      State& s = block[q].s;
+      frame(fluid, s);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::memcpy(columns[c].values + start + q * N, &(s.*fields[c]), sizeof(Values));
+      }
+    }
+    start += runs * N;
+    if (refused) {
       const std::size_t done = onePointAtATime(start, N);
       if (done < start + N) return done;
-      continue;
-    }
-    // Every interval lies inside kFastPowersLow .. kFastPowersHigh.
-    formPowersOf<ManyPoints<N>>(s.T, s.T05, s.T15, s.T2, s.T25);
-    frame(fluid, s);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      std::memcpy(columns[c].values + start, &(s.*fields[c]), sizeof(Values));
+      start += N;
     }
   }
   return start < n ? onePointAtATime(start, n - start) : n;

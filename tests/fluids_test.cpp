@@ -251,7 +251,7 @@ TEST(EvaluateMany, EveryVectorUnitGivesTheSameDoubles) {
   std::mt19937_64 bits(20261225);
   const TemperatureUnit units[] = {TemperatureUnit::Kelvin, TemperatureUnit::Celsius,
                                    TemperatureUnit::Fahrenheit, TemperatureUnit::Rankine};
-  const std::size_t lengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 63, 64, 65, 20000};
+  const std::size_t lengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 63, 64, 65, 127, 128, 129, 20000};
   std::vector<VectorUnits> vectorUnits;
   for (VectorUnits u : {VectorUnits::Avx2, VectorUnits::Avx512}) {
     if (u <= widestVectorUnits()) vectorUnits.push_back(u);
