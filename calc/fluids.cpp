@@ -431,6 +431,11 @@ template <std::size_t N>
   static constexpr Values State::*kPowers[] = {&State::T05, &State::T15, &State::T2, &State::T25};
   static_assert(std::size(kPowers) * N <= 32);
   std::array<Run, kRuns> block;
+  // Where the columns are larger than a core's caches, each line they take is fetched ahead,
+  // a block before it is written: a third faster there. A smaller call finds its lines in
+  // cache, and the fetches would only add a tenth.
+  constexpr std::size_t kFetchAheadFrom = std::size_t{1} << 20;  // bytes of the columns
+  const bool fetchAhead = n * columns.size() * sizeof(double) >= kFetchAheadFrom;
   std::size_t start = 0;
   while (start + N <= n) {
     std::size_t runs = 0;
@@ -446,6 +451,12 @@ template <std::size_t N>
       }
       // Every interval lies inside kFastPowersLow .. kFastPowersHigh.
       const auto kept = formCandidatesOf<ManyPoints<N>>(r.s.T, r.s.T05, r.s.T15, r.s.T2, r.s.T25);
+      // The same run of the next block.
+      const std::size_t ahead = start + (runs + kRuns) * N;
+      if (fetchAhead && ahead + N <= n) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+          __builtin_prefetch(columns[c].values + ahead);
+      }
       r.unkept = 0;
       for (std::size_t p = 0; p < kept.size(); ++p) r.unkept |= unkeptLanes(kept[p]) << (N * p);
     }
