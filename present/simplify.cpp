@@ -31,6 +31,14 @@ double powerOfTen(double e) {
   return kPowers[static_cast<std::size_t>(static_cast<int>(e) - kLowest)];
 }
 
+// nearbyint(a) for 0 <= a < 2^52, in the current rounding mode as nearbyint is: a + 2^52 has
+// no bits below the units, so the sum is a rounded to a whole number, and taking 2^52 away is
+// exact. On baseline x86-64 nearbyint is a library call, and simplify takes two a value.
+double nearbyWhole(double a) {
+  constexpr double kUnits = 0x1p52;
+  return (a + kUnits) - kUnits;
+}
+
 }  // namespace
 
 namespace {
@@ -49,9 +57,10 @@ void writeSimplified(double x, ShortText& text, CalcState* record) {
   // of 3 and -3, and the steps below are built around exactly that.
   const double L = std::log(std::fabs(x)) / std::log(10.0);
   const double t = L < 0 ? -1 : 1;
+  // |L| is at most 324 for a finite x.
   double a = std::fabs(L);
-  if (std::nearbyint(a) < a) a += 0.5;
-  double m = std::nearbyint(a);
+  if (nearbyWhole(a) < a) a += 0.5;
+  double m = nearbyWhole(a);
   if (t == 1) m -= 1;
   // e stays a double: it is formatted, never converted to an integer.
   const double e = t * m;
