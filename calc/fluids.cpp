@@ -432,7 +432,7 @@ template <std::size_t N>
   static_assert(std::size(kPowers) * N <= 32);
   std::array<Run, kRuns> block;
   // Where the columns are larger than a core's caches, each line they take is fetched ahead,
-  // a block before it is written: a third faster there. A smaller call finds its lines in
+  // a block before it is written: about a quarter faster there. A smaller call finds its lines in
   // cache, and the fetches would only add a tenth.
   constexpr std::size_t kFetchAheadFrom = std::size_t{1} << 20;  // bytes of the columns
   const bool fetchAhead = n * columns.size() * sizeof(double) >= kFetchAheadFrom;
