@@ -303,9 +303,17 @@ def prepare(work, extension, module, locale):
     if os.path.isdir(extension):
         BUNDLED.append(f"-env:BUNDLED_EXTENSIONS=file://{os.path.realpath(extension)}")
     else:
-        subprocess.run([str(OFFICE / "unopkg"), "add", "--shared", "--suppress-license",
-                        *profile(work), extension], env=environment, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        command = [str(OFFICE / "unopkg"), "add", "--shared", "--suppress-license",
+                   *profile(work), extension]
+        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        added = subprocess.run(command, env=environment, **quiet)
+        if added.returncode < 0:
+            # unopkg has died by a signal once, in a fully loaded run, and added the same
+            # extension at once when run again. An extension it cannot add fails twice.
+            for part in ("user", "shared"):
+                shutil.rmtree(work / part, ignore_errors=True)
+            added = subprocess.run(command, env=environment, **quiet)
+        added.check_returncode()
     return environment
 
 
