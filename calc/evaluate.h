@@ -145,20 +145,22 @@ template <typename Math, typename Value>
   // 2^-52 of its ulp.
   const Value p15 = T * root;
   const Value d15 = Math::fma(T, root, -p15) + T * rootError;
-  T15 = p15 + d15;
+  const Value c15 = p15 + d15;
+  T15 = c15;
 
   // T^2.5 = (square + squareError)(root + rootError); the product of the two errors, below
   // 2^-105 of T^2.5, is left out within the margin.
   const Value p25 = square * root;
   const Value d25 = Math::fma(square, root, -p25) + (square * rootError + squareError * root);
-  T25 = p25 + d25;
+  const Value c25 = p25 + d25;
+  T25 = c25;
 
   using Verdict = decltype(isPowsDoubleOf<Math>(root, rootError));
   return std::array<Verdict, 4>{
       isPowsDoubleOf<Math>(root, rootError),
-      isPowsDoubleOf<Math>(T15, (p15 - T15) + d15),
+      isPowsDoubleOf<Math>(c15, (p15 - c15) + d15),
       isPowsDoubleOf<Math>(square, squareError),
-      isPowsDoubleOf<Math>(T25, (p25 - T25) + d25),
+      isPowsDoubleOf<Math>(c25, (p25 - c25) + d25),
   };
 }
 
