@@ -169,14 +169,10 @@ inline void formPowers(CalcState& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
   const double T = s.T;
-  if (!(T > kFastPowersLow && T < kFastPowersHigh)) {
-    s.T05 = std::pow(T, 0.5);
-    s.T15 = std::pow(T, 1.5);
-    s.T2 = std::pow(T, 2);
-    s.T25 = std::pow(T, 2.5);
-    return;
+  std::array<bool, 4> kept{};  // none formed outside the fast range: pow gives all four
+  if (T > kFastPowersLow && T < kFastPowersHigh) {
+    kept = formCandidatesOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
   }
-  const auto kept = formCandidatesOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
   if (!kept[0]) s.T05 = std::pow(T, kFastExponents[0]);
   if (!kept[1]) s.T15 = std::pow(T, kFastExponents[1]);
   if (!kept[2]) s.T2 = std::pow(T, kFastExponents[2]);
