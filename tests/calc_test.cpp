@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "calc/calc_state.h"
@@ -49,6 +53,33 @@ TEST_F(ComputeTest, PowersAreFormedEvenWhenNoFluidMatches) {
   EXPECT_EQ(calc.state().T15, 0x1.41c29852e5066p+12);
   EXPECT_EQ(calc.state().T2, 0x1.5b3d6c28f5c28p+16);
   EXPECT_EQ(calc.state().T25, 0x1.76bcc8e757d55p+20);
+}
+
+// Outside every interval, and outside the range where they are formed without a power call,
+// the powers are still the power function's: far above, far below, and below 0 K, where three
+// of them are not numbers.
+TEST_F(ComputeTest, PowersAreThePowerFunctionsAtAnyTemperature) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* kelvin;
+    std::array<double, 4> powers;  // T05, T15, T2, T25
+  };
+  const Case cases[] = {
+      {"5000", {0x1.1ad7bc01366b8p+6, 0x1.594458ff7aee3p+18, 0x1.7d784p+24, 0x1.a577eea3dd8fdp+30}},
+      {"0.0001",
+       {0x1.47ae147ae147bp-7, 0x1.0c6f7a0b5ed8ep-20, 0x1.5798ee2308c3ap-27, 0x1.b7cdfd9d7bdbcp-34}},
+      {"-10", {nan, nan, 100, nan}},
+  };
+  for (const Case& c : cases) {
+    run("300", "Kelvin", "Water");  // a record whose powers are all numbers first
+    run(c.kelvin, "Kelvin", "no such fluid");
+    const CalcState& s = calc.state();
+    const double got[] = {s.T05, s.T15, s.T2, s.T25};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(std::isnan(c.powers[i]) ? std::isnan(got[i]) : got[i] == c.powers[i])
+          << c.kelvin << " K, power " << i << ": " << std::hexfloat << got[i];
+    }
+  }
 }
 
 struct UnitCase {
