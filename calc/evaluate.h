@@ -6,8 +6,6 @@
 // never comes from two pieces of code.
 
 #include <array>
-#include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,6 +13,7 @@
 #include <string_view>
 
 #include "calc/calc_state.h"
+#include "calc/rounded.h"
 
 namespace calvoro {
 
@@ -66,117 +65,24 @@ inline double fromKelvin(double T, TemperatureUnit unit) {
   return T;
 }
 
-// The arithmetic that forming the powers needs beyond the operators, for one point. The bulk
-// loops' vector units have their own (calc/fluids.cpp), with the same operations on several.
-struct OnePoint {
-  static double sqrt(double x) { return std::sqrt(x); }
-  static double fma(double a, double b, double c) { return std::fma(a, b, c); }
-  static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-  static double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
-  static double abs(double x) { return std::fabs(x); }
-};
-
-// Where the powers are formed without pow: T in (2^-10, 2^10), which holds every fluid's
-// interval. There |y ln T| <= 2.5 * 10 ln 2 for the four exponents, which kPowsWorstError
-// needs, and no product in formCandidatesOf overflows, underflows or loses its residual.
-inline constexpr double kFastPowersLow = 0x1p-10;
-inline constexpr double kFastPowersHigh = 0x1p10;
-
-// The most that pow's double lies from the exact power, in ulps of its binade, for T where
-// the powers are formed without pow.
-//
-// glibc's pow (sysdeps/ieee754/dbl-64/e_pow.c, Arm's optimized routines) states "Worst-case
-// error: 0.54 ULP (~= ulperr_exp + 1024*Ln2*relerr_log*2^53)", with "relerr_log: 1.3 * 2^-68
-// (Relative error of log, 1.5 * 2^-68 without fma)" and "ulperr_exp: 0.509 ULP (ULP error of
-// exp, 0.511 ULP without fma)". 1024 ln 2 is the largest |y ln x| of a finite result. The same
-// sum for |y ln T| <= 25 ln 2, with the figures without fma, is
-// 0.511 + 25 ln 2 * 1.5 * 2^-15 = 0.5118, taken up to 0.512.
-inline constexpr double kPowsWorstError = 0.512;
-
-// Whether c is the double that the C library's pow returns for an exact power X = c + e, e
-// known to within 2^-45 of c's ulp.
-//
-// If c is not a power of two, its neighbours lie one ulp(c) away on both sides, X lies in c's
-// binade, and every other double is more than kPowsWorstError from X when
-// |e| < 1 - kPowsWorstError = 0.488 ulp: pow can then return c alone. The test takes
-// 0.488 - 2^-44 for the computed e, which then holds for the exact e with 2^-45 to spare (the
-// double nearest 0.488 lies within 2^-54 of it). A power of two has a half-size gap below it,
-// and goes to pow: its gap above is twice the gap below, so the ulp taken, twice the gap below
-// less the gap above, is 0 there. Each gap is exact. Where the exact value lies uniformly
-// between two doubles, 2.4% of the powers go to pow.
-//
-// One comparison and no mask combined with another: GCC types the comparisons of a function
-// without AVX-512 as full-width masks, and rebuilds a combination of two lane by lane when
-// that function is inlined into a loop for AVX-512.
-template <typename Math, typename Value>
-[[gnu::always_inline]] inline auto isPowsDoubleOf(Value c, Value e) {
-  constexpr double kWithin = (1 - kPowsWorstError) - 0x1p-44;
-  const auto bits = Math::bits(c);
-  const Value below = c - Math::fromBits(bits - 1);
-  const Value above = Math::fromBits(bits + 1) - c;
-  return Math::abs(e) < kWithin * (2 * below - above);
-}
-
-// The exponents of the powers formed without pow, in the order that formCandidatesOf gives
-// its verdicts.
-inline constexpr double kFastExponents[] = {0.5, 1.5, 2, 2.5};
-
-// Candidates for T^0.5, T^1.5, T^2 and T^2.5, for kFastPowersLow < T < kFastPowersHigh, and
-// for each, in kFastExponents' order, whether isPowsDoubleOf proves it is the C library's
-// pow. Each is formed from sqrt and products with their exact errors; about one in forty is
-// not proven, and must be pow's own call. T * T alone is rounded differently from pow for
-// about one T in a thousand.
-template <typename Math, typename Value>
-[[gnu::always_inline]] inline auto formCandidatesOf(Value T, Value& T05, Value& T15, Value& T2,
-                                                    Value& T25) {
-  // sqrt is correctly rounded; its error sqrt(T) - root is -(root^2 - T) / (sqrt(T) + root),
-  // the residual exact by fma, the sum taken as 2 root: a relative error below 2^-51.
-  const Value root = Math::sqrt(T);
-  const Value rootError = -Math::fma(root, root, -T) / (2 * root);
-  T05 = root;
-
-  // T^2 = square + squareError exactly.
-  const Value square = T * T;
-  const Value squareError = Math::fma(T, T, -square);
-  T2 = square;
-
-  // T^1.5 = T root + T rootError: the product's exact residual and the error term, added to
-  // the product in double-double. The candidate's error is then known to within a few
-  // 2^-52 of its ulp.
-  const Value p15 = T * root;
-  const Value d15 = Math::fma(T, root, -p15) + T * rootError;
-  const Value c15 = p15 + d15;
-  T15 = c15;
-
-  // T^2.5 = (square + squareError)(root + rootError); the product of the two errors, below
-  // 2^-105 of T^2.5, is left out within the margin.
-  const Value p25 = square * root;
-  const Value d25 = Math::fma(square, root, -p25) + (square * rootError + squareError * root);
-  const Value c25 = p25 + d25;
-  T25 = c25;
-
-  using Verdict = decltype(isPowsDoubleOf<Math>(root, rootError));
-  return std::array<Verdict, 4>{
-      isPowsDoubleOf<Math>(root, rootError),
-      isPowsDoubleOf<Math>(c15, (p15 - c15) + d15),
-      isPowsDoubleOf<Math>(square, squareError),
-      isPowsDoubleOf<Math>(c25, (p25 - c25) + d25),
-  };
-}
-
-// T05, T15, T2 and T25 from the record's T: each bit for bit the C library's pow.
+// T05, T15, T2 and T25 from the record's T, each correctly rounded (calc/rounded.h): for the T
+// of every interval from sqrt, products and their exact errors, with the rare undecided one
+// settled exactly, and for any other T the same by way of a power of four.
 inline void formPowers(CalcState& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
   const double T = s.T;
-  std::array<bool, 4> kept{};  // none formed outside the fast range: pow gives all four
   if (T > kFastPowersLow && T < kFastPowersHigh) {
-    kept = formCandidatesOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
+    const auto kept = formCandidatesOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
+    if (!kept[0]) s.T15 = settleRootPower(T, s.T15, kSettledCubes[0]);
+    if (!kept[1]) s.T25 = settleRootPower(T, s.T25, kSettledCubes[1]);
+    return;
   }
-  if (!kept[0]) s.T05 = std::pow(T, kFastExponents[0]);
-  if (!kept[1]) s.T15 = std::pow(T, kFastExponents[1]);
-  if (!kept[2]) s.T2 = std::pow(T, kFastExponents[2]);
-  if (!kept[3]) s.T25 = std::pow(T, kFastExponents[3]);
+  const Powers p = powersOf(T);
+  s.T05 = p.T05;
+  s.T15 = p.T15;
+  s.T2 = p.T2;
+  s.T25 = p.T25;
 }
 
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.

@@ -15,6 +15,8 @@
 #include <utility>
 
 #include "calc/evaluate.h"
+#include "calc/rounded.h"
+#include "calc/rounded_steps.h"
 
 namespace calvoro {
 
@@ -24,13 +26,24 @@ namespace calvoro {
 
 namespace {
 
-// pow itself, on one point or on each of several.
+// x^y on the lanes of each vector unit, from and into arrays: not inlined, each built for its
+// unit, so that a correlation that calls it stays small enough to be inlined into its loops.
+void powerOnLanes(const double (&x)[4], double y, double (&out)[4]);
+void powerOnLanes(const double (&x)[8], double y, double (&out)[8]);
+
+// x^y, correctly rounded (calc/rounded.h), on one point or on each of several. On several the
+// first step runs in the lanes, and only a lane it leaves undecided, about one in 2^18 for
+// helium's T, takes the one-point routine. The fluid's interval holds x, so x is normal and
+// y ln x inside the first step's range.
 [[gnu::always_inline]] inline double powerOf(double x, double y) {
-  return std::pow(x, y);
+  return powRounded(x, y);
 }
 template <typename Values>
 [[gnu::always_inline]] inline Values powerOf(Values x, double y) {
-  for (std::size_t i = 0; i < sizeof x / sizeof y; ++i) x[i] = std::pow(x[i], y);
+  double in[sizeof x / sizeof y], out[sizeof x / sizeof y];
+  std::memcpy(in, &x, sizeof x);
+  powerOnLanes(in, y, out);
+  std::memcpy(&x, out, sizeof x);
   return x;
 }
 
@@ -239,7 +252,7 @@ constexpr const FluidEntry* kRows[] = {
     &kAir, &kWater, &kCO2, &kArgon, &kHelium, &kNitrogen, &kGlycol, &kGlycol50, &kGlycol30,
 };
 
-// The bulk loops form the powers without pow at every point a fluid accepts.
+// The bulk loops form the powers from products at every point a fluid accepts.
 static_assert(std::ranges::all_of(kRows, [](const FluidEntry* f) {
   return f->low >= kFastPowersLow && f->high <= kFastPowersHigh;
 }));
@@ -292,8 +305,7 @@ template <typename Mask>
 
 // Whether every point of T lies inside the open interval, both ends excluded. A T that is not
 // a number is outside. Each end's comparison is folded alone: GCC rebuilds the AND of two
-// vector comparisons lane by lane in a loop for AVX-512, as the comment on isPowsDoubleOf
-// says.
+// vector comparisons lane by lane in a loop for AVX-512, as the comment on isRoundedOf says.
 template <typename Value>
 [[gnu::always_inline]] inline bool inside(const FluidEntry& fluid, Value T) {
   return everyLane(T > fluid.low) && everyLane(T < fluid.high);
@@ -307,7 +319,7 @@ template <typename State>
   const Correlations& c = fluid.correlations;
   s.rho = c.rho(s);
   s.mu = c.mu(s);
-  // Cubed by two products, (mu * mu) * mu, not pow: pow's last bit differs between libraries.
+  // Cubed by two products, (mu * mu) * mu: each one IEEE rounding, the same everywhere.
   if (c.muIsCubeRoot) s.mu = s.mu * s.mu * s.mu;
   s.nu = s.mu / s.rho;
   s.cp = c.cp(s);
@@ -320,8 +332,7 @@ template <typename State>
 [[gnu::always_inline]] inline std::size_t loop(const FluidEntry& fluid, TemperatureUnit unit,
                                                const double* v, std::size_t n,
                                                std::span<const Column> columns, Refusal refusal) {
-  // A block of records at a time: first every point's powers, a run of pow calls, then every
-  // point's frame, whose divisions then overlap from one point to the next instead of
+  // A block of records at a time: first every point's powers, then every point's frame, whose divisions then overlap from one point to the next instead of
   // waiting on each other. Each record goes through the same steps as a single press.
   constexpr std::size_t kBlock = 64;
   // Kept from call to call: a point alone should not pay for building 64 records.
@@ -377,7 +388,31 @@ struct ManyPoints {
   [[gnu::always_inline]] static Values abs(Values x) {
     return fromBits(bits(x) & ~(std::uint64_t{1} << 63));
   }
+  [[gnu::always_inline]] static Values gather(const double* table, Bits i) {
+    Values r;
+    for (std::size_t j = 0; j < N; ++j) r[j] = table[i[j]];
+    return r;
+  }
 };
+
+template <std::size_t N>
+[[gnu::always_inline]] inline void powerOnLanesOf(const double (&x)[N], double y, double (&out)[N]) {
+  using Math = ManyPoints<N>;
+  LanesOf<N> v;
+  std::memcpy(&v, x, sizeof v);
+  const auto b = steps::bracketOf(steps::powFastOf<Math>(steps::lnFastOf<Math>(v), y));
+  std::memcpy(out, &b.down, sizeof out);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (b.down[i] != b.up[i]) out[i] = powRounded(x[i], y);
+  }
+}
+[[gnu::target("avx2,fma")]] void powerOnLanes(const double (&x)[4], double y, double (&out)[4]) {
+  powerOnLanesOf<4>(x, y, out);
+}
+[[gnu::target("avx512f,avx2,fma")]] void powerOnLanes(const double (&x)[8], double y,
+                                                      double (&out)[8]) {
+  powerOnLanesOf<8>(x, y, out);
+}
 
 // One bit for each lane where a candidate is not kept, from bit 0: a mask move of each unit,
 // where GCC builds the same from vector types lane by lane, at a fifth of the bulk loop's time.
@@ -420,16 +455,16 @@ template <std::size_t N>
                         std::span<const Column>(shifted.data(), columns.size()), refusal);
   };
   // The runs of a block go through three passes: every run's candidate powers, with a bit for
-  // each lane where one is not kept; pow at those lanes alone; then every run's frame. Called
-  // from the middle of the vector code, lane by lane, pow cost a third of the loop: a branch
-  // at every lane of every power, and the live vector registers saved around each call.
+  // each lane where one is not proven; the exact decision at those lanes alone; then every
+  // run's frame. Decided in the middle of the vector code, lane by lane, each lane would cost a
+  // branch, and the live vector registers saved around each call.
   constexpr std::size_t kRuns = 16;
   struct Run {
     State s;
-    std::uint32_t unkept;  // bit N p + i: lane i of power p, in kFastExponents' order
+    std::uint32_t unkept;  // bit N p + i: lane i of power p, in kSettledCubes' order
   };
-  static constexpr Values State::*kPowers[] = {&State::T05, &State::T15, &State::T2, &State::T25};
-  static_assert(std::size(kPowers) * N <= 32);
+  static constexpr Values State::*kPowers[] = {&State::T15, &State::T25};
+  static_assert(std::size(kPowers) == std::size(kSettledCubes) && std::size(kPowers) * N <= 32);
   std::array<Run, kRuns> block;
   // Where the columns are larger than a core's caches, each line they take is fetched ahead,
   // a block before it is written: about a quarter faster there. A smaller call finds its lines in
@@ -464,7 +499,8 @@ template <std::size_t N>
       State& s = block[q].s;
       for (std::uint32_t bits = block[q].unkept; bits != 0; bits &= bits - 1) {
         const auto b = static_cast<std::size_t>(std::countr_zero(bits));
-        (s.*kPowers[b / N])[b % N] = std::pow(s.T[b % N], kFastExponents[b / N]);
+        auto& power = (s.*kPowers[b / N])[b % N];
+        power = settleRootPower(s.T[b % N], power, kSettledCubes[b / N]);
       }
     }
     for (std::size_t q = 0; q < runs; ++q) {

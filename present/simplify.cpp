@@ -1,34 +1,35 @@
 #include "present/simplify.h"
 
-#include <array>
-#include <cerrno>
+#include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstddef>
+#include <cstdint>
 
+#include "calc/rounded.h"
 #include "present/decimal.h"
 
 namespace calvoro {
 
 namespace {
 
-// pow(10, e) for a whole e. Every exponent a finite double can give, and 20 beyond, is the C
-// library's own pow(10, e), called once on first use and kept: the same double, without a pow
-// call per value.
-double powerOfTen(double e) {
-  constexpr int kLowest = -400, kHighest = 400;
-  static const auto kPowers = [] {
-    // pow reports the powers that underflow in errno; filling the table is no error.
-    const int saved = errno;
-    std::array<double, kHighest - kLowest + 1> powers{};
-    for (std::size_t i = 0; i < powers.size(); ++i) {
-      powers[i] = std::pow(10.0, static_cast<double>(kLowest + static_cast<int>(i)));
-    }
-    errno = saved;
-    return powers;
-  }();
-  if (!(e >= kLowest && e <= kHighest)) return std::pow(10.0, e);
-  return kPowers[static_cast<std::size_t>(static_cast<int>(e) - kLowest)];
+// The L of the steps below, ln |x| / ln 10 from the correctly rounded logarithm, as far as the
+// steps read it. They take from L only the whole numbers around it: every L strictly inside
+// (n, n + 1), more than 2^-50 from both ends, gives the exponent n. So where |x| lies more
+// than 2^-30 of itself inside its decade [10^n, 10^(n + 1)), L, which then lies more than
+// 2^-32 inside it and within 2^-43 of ln |x| / ln 10, is not needed to the last bit, and the
+// decade's middle stands in for it. Only near a power of ten is the logarithm taken.
+double displayLogarithm(double a) {
+  // floor(log10 2^b) for the binade 2^b of a, then n from one comparison. The powers of ten
+  // are the doubles nearest them, within 2^-53: near a power of ten n may come out one
+  // short, but then the test below fails and the logarithm decides.
+  const bool subnormal = a < 0x1p-1022;
+  const auto bits = std::bit_cast<std::uint64_t>(subnormal ? a * 0x1p54 : a);
+  const int b = static_cast<int>(bits >> 52) - 1023 - (subnormal ? 54 : 0);
+  int n = (b * 1262611) >> 22;  // floor(b log10 2) for |b| < 2620
+  if (a >= powerOfTen(n + 1)) ++n;
+  constexpr double kInside = 0x1p-30;
+  if (a > powerOfTen(n) * (1 + kInside) && a < powerOfTen(n + 1) * (1 - kInside)) return n + 0.5;
+  return lnRounded(a) / lnTen();
 }
 
 // nearbyint(a) for 0 <= a < 2^52, in the current rounding mode as nearbyint is: a + 2^52 has
@@ -55,7 +56,7 @@ void writeSimplified(double x, ShortText& text, CalcState* record) {
 
   // A quotient of natural logarithms, not log10: for 1000 and 0.001 it falls one unit short
   // of 3 and -3, and the steps below are built around exactly that.
-  const double L = std::log(std::fabs(x)) / std::log(10.0);
+  const double L = displayLogarithm(std::fabs(x));
   const double t = L < 0 ? -1 : 1;
   // |L| is at most 324 for a finite x.
   double a = std::fabs(L);
@@ -69,10 +70,12 @@ void writeSimplified(double x, ShortText& text, CalcState* record) {
   const bool plain = m > -3 && m < 3;
   if (plain && !record) return appendRoundedText(text, x, DecimalText::Shortest, 7);
 
-  const double scale = powerOfTen(e);
+  // |e| <= 324 for a finite x: whole, and exact as an int.
+  const int whole = static_cast<int>(e);
+  const double scale = powerOfTen(whole);
   // Below the normal range 10^e has lost its precision, down to 0 for the smallest values;
   // there both sides are scaled into the normal range first.
-  const double mantissa = scale >= DBL_MIN ? x / scale : (x * 1e20) / powerOfTen(e + 20);
+  const double mantissa = scale >= DBL_MIN ? x / scale : (x * 1e20) / powerOfTen(whole + 20);
 
   // Written with 15 digits first, then rounded on those digits: a mantissa a hair below a
   // tie whose 15-digit text ends in that 5 is rounded as the tie.

@@ -37,6 +37,7 @@ packages=(
   orca speech-dispatcher  # and as one speaks it
   librsvg2-bin python3-pil  # the icons, rendered from their drawing
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
+  libmpfr-dev  # the powers and logarithm checked against correctly rounded values
   libudunits2-dev  # output units other than SI
   debhelper dpkg-dev lintian desktop-file-utils file  # the Debian package and its checks
   appstream appstream-compose  # its metadata, as a software centre composes it

@@ -152,9 +152,9 @@ TEST(Fluids, ReproduceTheWrittenArithmeticBitForBit) {
 }
 
 // Texts that a plausible slip changes: where the C library's pow(T, 2) and T * T differ in
-// the last bit (the square must be pow's, whatever the compiler and its optimization level),
-// and where rounding the 15-digit text of a plain value instead of its shortest text would
-// give another last digit.
+// the last bit (the square must be T * T, correctly rounded, not a library's pow), and where
+// rounding the 15-digit text of a plain value instead of its shortest text would give another
+// last digit.
 struct ShownCase {
   const char* fluid;
   const char* kelvin;
@@ -164,10 +164,10 @@ struct ShownCase {
 };
 
 const ShownCase kShownCases[] = {
-    {"Ethylene Glycol (pure)", "418.61979745777046", 5, 0x1.564544751966ep+17, "102.5002675"},
-    {"Water", "380.7411290264534", 3, 0x1.1b21e756aa834p+17, "4.0894032e3"},
-    {"Water", "368.09961485351874", 1, 0x1.08a4a9c9499d8p+17, "2.9033332e-4"},
-    {"Ethylene Glycol(30%)", "344.05256215697267", 1, 0x1.ce642a5ff6803p+16, "7.0423875e-4"},
+    {"Ethylene Glycol (pure)", "418.61979745777046", 5, 0x1.564544751966dp+17, "102.5002674"},
+    {"Water", "380.7411290264534", 3, 0x1.1b21e756aa835p+17, "4.0894033e3"},
+    {"Water", "368.09961485351874", 1, 0x1.08a4a9c9499d9p+17, "2.9033333e-4"},
+    {"Ethylene Glycol(30%)", "344.05256215697267", 1, 0x1.ce642a5ff6802p+16, "7.0423874e-4"},
     {"Argon", "372.136", 3, 0x1.0e7a99eb6390dp+17, "521.0902389"},  // 15 digits: 521.09023895
     {"Ethylene Glycol(30%)", "306.25", 4, 0x1.6e5d100000000p+16, "0.4919013"},
 };
@@ -307,60 +307,87 @@ TEST(EvaluateMany, EveryVectorUnitGivesTheSameDoubles) {
   }
 }
 
-// The rule that keeps a fast power: a candidate c whose exact power lies within 0.488 ulp
-// of it (pow's error for these T is at most 0.512 ulp), never a power of two, whose gap below
-// is half the gap above.
-TEST(FastPowers, KeepACandidateOnlyWhereNoOtherDoubleIsWithinPowsError) {
+// The rule that keeps a candidate power: the exact power within (1/2 - 2^-44) of the gap
+// below it, which at a power of two is half the gap above.
+TEST(RoundedPowers, KeepACandidateOnlyWhereItIsProvenTheNearestDouble) {
   struct Case {
     double c;
-    double ulps;  // the exact power's distance from c, in c's ulp
+    double ulps;  // the computed residual, in c's ulp (the gap above)
     bool kept;
   };
   const Case cases[] = {
-      {300.0, 0.487, true},   {300.0, -0.487, true},  {300.0, 0.489, false},
-      {300.0, -0.489, false}, {300.0, 0.0, true},     {0x1.fffffffffffffp8, -0.487, true},
-      {16.0, 0.0, false},     {16.0, 0x1p-30, false}, {0x1p17, -0x1p-30, false},
+      {300.0, 0.4999, true},         {300.0, -0.4999, true},       {300.0, 0.5, false},
+      {300.0, -0.5, false},          {300.0, 0.0, true},           {0x1.fffffffffffffp8, -0.4999, true},
+      {300.0, 0.5 - 0x1p-45, false}, {16.0, 0.0, true},            {16.0, 0.2499, true},
+      {16.0, -0.2499, true},         {16.0, 0.2501, false},        {16.0, -0.2501, false},
   };
   for (const Case& k : cases) {
     const double ulp = std::nextafter(k.c, INFINITY) - k.c;
-    EXPECT_EQ(isPowsDoubleOf<OnePoint>(k.c, k.ulps * ulp), k.kept)
+    EXPECT_EQ(isRoundedOf<OnePoint>(k.c, k.ulps * ulp), k.kept)
         << std::hexfloat << k.c << " " << k.ulps;
   }
 }
 
-// Where a power's candidate is a power of two: the T nearest 2^(k / y) and the T around it,
-// for every y and every such power in the intervals, on one point and in the bulk loops.
-TEST(FastPowers, AreTheLibrarysPowWhereThePowerIsNearAPowerOfTwo) {
-  const double exponents[] = {0.5, 1.5, 2, 2.5};
-  std::vector<double> points;
-  for (double y : exponents) {
-    for (int k = 1; k < 40; ++k) {
-      const double T = std::exp2(k / y);
-      if (!(T > 200 && T < 573.16)) continue;
-      double t = T;
-      for (int i = 0; i < 16; ++i) t = std::nextafter(t, 0.0);
-      for (int i = 0; i < 33; ++i, t = std::nextafter(t, INFINITY)) points.push_back(t);
-    }
-  }
-  ASSERT_EQ(points.size(), 9u * 33u);  // 256 K four times, 337.8 .. 512 K once each
-  const auto pows = [](double T) {
-    return std::array<double, 4>{std::pow(T, 0.5), std::pow(T, 1.5), std::pow(T, 2),
-                                 std::pow(T, 2.5)};
+// The four powers at T where deciding them is hard: exactly half-way between two doubles and
+// beside it, exact, just below a power of two, where a C library's pow errs, and far outside
+// the intervals. Pinned from exact arithmetic (tests/reference_values.py's
+// rounded_root_power), through one press, powersOf, and the bulk loops where a fluid accepts
+// the T.
+TEST(RoundedPowers, AreTheNearestDoublesWhereTheyAreHardToDecide) {
+  constexpr double kInf = INFINITY;
+  const struct {
+    const char* name;
+    double T;
+    std::array<double, 4> powers;  // T^0.5, T^1.5, T^2, T^2.5
+  } cases[] = {
+      {"T^1.5 half-way, to even", 0x1.9000388e20000p+7,
+       {0x1.c48c800000000p+3, 0x1.618df5fcfd404p+11, 0x1.3880585e183f4p+15, 0x1.14370f3b513a0p+19}},
+      {"just below a T^1.5 half-way", 0x1.9000388e1ffffp+7,
+       {0x1.c48c7ffffffffp+3, 0x1.618df5fcfd403p+11, 0x1.3880585e183f2p+15, 0x1.14370f3b5139ep+19}},
+      {"just above a T^1.5 half-way", 0x1.9000388e20001p+7,
+       {0x1.c48c800000001p+3, 0x1.618df5fcfd406p+11, 0x1.3880585e183f5p+15, 0x1.14370f3b513a2p+19}},
+      {"T^2.5 half-way, to even", 0x1.2669080000000p+9,
+       {0x1.8440000000000p+4, 0x1.be80ca6200000p+13, 0x1.5295697790400p+18, 0x1.00bf8c99ca428p+23}},
+      {"T^2.5 half-way beyond 2^10", 0x1.2669080000000p+21,
+       {0x1.8440000000000p+10, 0x1.be80ca6200000p+31, 0x1.5295697790400p+42, 0x1.00bf8c99ca428p+53}},
+      {"T^1.5 half-way beyond 2^10", 0x1.9000388e20000p+35,
+       {0x1.c48c800000000p+17, 0x1.618df5fcfd404p+53, 0x1.3880585e183f4p+71, 0x1.14370f3b513a0p+89}},
+      {"exact powers of 256", 256.0, {16.0, 4096.0, 65536.0, 1048576.0}},
+      {"below 256", 0x1.fffffffffffffp+7,
+       {0x1.fffffffffffffp+3, 0x1.fffffffffffffp+11, 0x1.ffffffffffffep+15, 0x1.ffffffffffffep+19}},
+      {"where the C library's plain pow errs", 0x1.8fe161b4d007ep+8,
+       {0x1.3ff3c072b79a8p+4, 0x1.f3c6984c484bdp+12, 0x1.38502a7f42cc6p+17, 0x1.865543d4fe994p+21}},
+      {"4^-300", 0x1p-600, {0x1p-300, 0x1p-900, 0, 0}},
+      {"a subnormal", 0x0.0000000000007p-1022, {0x1.52a7fa9d2f8eap-536, 0, 0, 0}},
+      {"T^2.5 just below overflow", 0x1.6a09e667f3bccp+409,
+       {0x1.ae89f995ad3adp+204, 0x1.306fe0a31b714p+614, 0x1.ffffffffffffep+818,
+        0x1.ae89f995ad3acp+1023}},
+      {"T^2.5 beyond the doubles", 0x1p410, {0x1p205, 0x1p615, 0x1p820, kInf}},
   };
-  for (double T : points) {
+  for (const auto& c : cases) {
     CalcState s;
-    s.T = T;
+    s.T = c.T;
     formPowers(s);
-    EXPECT_EQ((std::array<double, 4>{s.T05, s.T15, s.T2, s.T25}), pows(T)) << std::hexfloat << T;
+    EXPECT_EQ((std::array<double, 4>{s.T05, s.T15, s.T2, s.T25}), c.powers) << c.name;
+    const Powers p = powersOf(c.T);
+    EXPECT_EQ((std::array<double, 4>{p.T05, p.T15, p.T2, p.T25}), c.powers) << c.name;
   }
   // In the loop for one point at a time and on each vector unit, of air (200 .. 500 K) and
-  // CO2 (273.16 .. 573.16 K), each for the points it accepts.
+  // CO2 (273.16 .. 573.16 K), each for the points it accepts: every case inside is repeated
+  // to fill the lanes.
   for (const char* name : {"air", "co2"}) {
     const FluidEntry& fluid = *findFluid(name);
-    std::vector<double> accepted;
-    std::copy_if(points.begin(), points.end(), std::back_inserter(accepted),
-                 [&](double T) { return accepts(fluid, T); });
-    const std::size_t n = accepted.size();
+    std::vector<double> T;
+    std::vector<std::array<double, 4>> want;
+    for (int round = 0; round < 8; ++round) {
+      for (const auto& c : cases) {
+        if (!accepts(fluid, c.T)) continue;
+        T.push_back(c.T);
+        want.push_back(c.powers);
+      }
+    }
+    const std::size_t n = T.size();
+    ASSERT_GE(n, 8u) << name;
     for (VectorUnits on : {VectorUnits::Portable, VectorUnits::Avx2, VectorUnits::Avx512}) {
       if (on > widestVectorUnits()) continue;
       std::array<std::vector<double>, 4> got;
@@ -369,13 +396,12 @@ TEST(FastPowers, AreTheLibrarysPowWhereThePowerIsNearAPowerOfTwo) {
                                 {&CalcState::T15, got[1].data()},
                                 {&CalcState::T2, got[2].data()},
                                 {&CalcState::T25, got[3].data()}};
-      ASSERT_EQ(evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, accepted.data(), n, columns,
+      ASSERT_EQ(evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, T.data(), n, columns,
                                Refusal::Stop),
                 n);
       for (std::size_t j = 0; j < n; ++j) {
-        EXPECT_EQ((std::array<double, 4>{got[0][j], got[1][j], got[2][j], got[3][j]}),
-                  pows(accepted[j]))
-            << name << " at " << std::hexfloat << accepted[j] << ", vector units "
+        EXPECT_EQ((std::array<double, 4>{got[0][j], got[1][j], got[2][j], got[3][j]}), want[j])
+            << name << " at " << std::hexfloat << T[j] << ", vector units "
             << static_cast<int>(on);
       }
     }

@@ -1,15 +1,67 @@
 """Independent reference values for the exact pins in fluids_test.cpp.
 
 Python floats are IEEE doubles and every operation below rounds once, in the written order,
-so these are the doubles the C++ code must produce bit for bit. math.pow is the C library's
-pow, the same routine the C++ code calls. Run: python3 tests/reference_values.py
+so these are the doubles the C++ code must produce bit for bit. Every power and logarithm is
+the double nearest the exact value, formed here from exact arithmetic (whole numbers,
+fractions and 80-digit decimals) and never from a C library's pow or log.
+Run: python3 tests/reference_values.py
 """
 import math
-from decimal import Decimal, ROUND_HALF_EVEN
+from decimal import Decimal, ROUND_HALF_EVEN, localcontext
+from fractions import Fraction
+
+
+def rounded_root_power(T, k):
+    """sqrt(T^k), the double nearest it, half-way cases to even, from whole numbers alone.
+
+    q = floor(sqrt(T^k) 2^200) has 200 bits more than a double: no midpoint between two
+    doubles lies strictly between q and q + 1, so (q + 1/2) 2^-200 rounds as the root does,
+    and q itself where the root is exact."""
+    if T == 0:
+        return 0.0
+    f = Fraction(T) ** k
+    n, d = f.numerator, f.denominator  # sqrt(n / d) = sqrt(n d) / d
+    q = math.isqrt(n * d * 4**200)
+    exact = q * q == n * d * 4**200
+    try:
+        return float(Fraction(2 * q + (0 if exact else 1), d * 2**201))
+    except OverflowError:  # rounds beyond the largest double
+        return math.inf
+
+
+def rounded_decimal(value):
+    """The double nearest an 80-digit Decimal, checked to lie far from every midpoint, so that
+    the exact value it stands for rounds to the same double."""
+    r = float(value)
+    v = Fraction(value)
+    for neighbour in (math.nextafter(r, -math.inf), math.nextafter(r, math.inf)):
+        midpoint = (Fraction(r) + Fraction(neighbour)) / 2
+        assert abs(v - midpoint) > abs(v) * Fraction(1, 10**70), value
+    return r
+
+
+def rounded_pow(x, y):
+    """x^y, the double nearest it."""
+    with localcontext() as c:
+        c.prec = 80
+        return rounded_decimal(Decimal(x) ** Decimal(y))
+
+
+def rounded_ln(x):
+    """ln x, the double nearest it."""
+    with localcontext() as c:
+        c.prec = 80
+        return rounded_decimal(Decimal(x).ln())
+
+
+def power_of_ten(e):
+    """10^e, the double nearest it."""
+    return float(Fraction(10) ** e)
 
 
 def powers(T):
-    return dict(T=T, T05=math.pow(T, 0.5), T15=math.pow(T, 1.5), T2=math.pow(T, 2), T25=math.pow(T, 2.5))
+    return dict(T=T, T05=math.sqrt(T), T15=rounded_root_power(T, 3), T2=T * T,
+                T25=rounded_root_power(T, 5))
 
 
 def frame(T, rho, mu_fn, cube, cp_fn, k_fn, alpha_fn=None, beta_fn=None):
@@ -59,7 +111,7 @@ FLUIDS = {
     "Helium": lambda T: frame(
         T,
         lambda T, T05, T15, T2, T25: 48.814 / T + 19.533 / T2,
-        lambda T, T05, T15, T2, T25: (0.36932 * math.pow(T, 0.69879)) * 1e-06, False,
+        lambda T, T05, T15, T2, T25: (0.36932 * rounded_pow(T, 0.69879)) * 1e-06, False,
         lambda T, T05, T15, T2, T25: 5193.1,
         lambda T, T05, T15, T2, T25: -0.00778 + 0.00088343 * T - 1.6552e-06 * T2 + 1.5443e-09 * T2 * T,
         alpha_fn=lambda T, T05, T15, T2, T25: -2.6439e-05 + 4.0054e-07 * T + 9.3348e-10 * T2),
@@ -124,7 +176,7 @@ INTERVALS = {
 
 def display_text(x):
     """The result box text of x, from the formatter's written steps on Python's decimals."""
-    L = math.log(abs(x)) / math.log(10.0)
+    L = rounded_ln(abs(x)) / rounded_ln(10.0)
     t = -1 if L < 0 else 1
     a = abs(L)
     if round(a) < a:
@@ -134,7 +186,7 @@ def display_text(x):
     places = Decimal("1e-7")
     if -3 < m < 3:
         return format(Decimal(repr(x)).quantize(places, ROUND_HALF_EVEN).normalize(), "f")
-    mantissa = Decimal(format(x / math.pow(10.0, e), ".15g"))
+    mantissa = Decimal(format(x / power_of_ten(int(e)), ".15g"))
     return format(mantissa.quantize(places, ROUND_HALF_EVEN).normalize(), "f") + "e" + str(int(e))
 
 
@@ -168,4 +220,4 @@ if __name__ == "__main__":
         print(f'Fahrenheit {v!r}: {((v - 32) * (5.0 / 9.0) + 273.15).hex()}')
     for name, T, prop in SHOWN_CASES:
         shown = display_text(FLUIDS[name](T)[prop])
-        print(f'{{"{name}", "{T!r}", {ORDER.index(prop)}, {math.pow(T, 2).hex()}, "{shown}"}},')
+        print(f'{{"{name}", "{T!r}", {ORDER.index(prop)}, {(T * T).hex()}, "{shown}"}},')
