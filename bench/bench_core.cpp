@@ -98,6 +98,37 @@ void BM_CoreBulk(benchmark::State& state) {
   }
 }
 
+// Helium's 10^4 points through its bulk loop, whose viscosity takes the core's own T^0.69879,
+// into T and the eight properties.
+struct HeliumPoints {
+  std::vector<double> t = std::vector<double>(10'000);
+  std::vector<double> block = std::vector<double>(9 * t.size());
+  HeliumPoints() {
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = 200.5 + 0.0199 * static_cast<double>(i);
+  }
+};
+void BM_HeliumBulk(benchmark::State& state) {
+  HeliumPoints points;
+  const std::size_t n = points.t.size();
+  std::array<double*, kQuantities> columns{};
+  for (std::size_t q = 0; q < kQuantities; ++q) columns[q] = points.block.data() + q * n;
+  const auto all = quantityColumns(columns);
+  for (auto _ : state) {
+    evaluateMany(*findFluid("helium"), TemperatureUnit::Kelvin, points.t.data(), n, all,
+                 Refusal::Stop);
+    benchmark::DoNotOptimize(points.block.data());
+  }
+}
+// Its floor: the C library's pow(T, 0.69879) alone at the same points, the call that the
+// viscosity took before it had a power of its own. The bulk loop took 1.41 times it then.
+void BM_HeliumFloor(benchmark::State& state) {
+  HeliumPoints points;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < points.t.size(); ++i) points.block[i] = std::pow(points.t[i], 0.69879);
+    benchmark::DoNotOptimize(points.block.data());
+  }
+}
+
 void BM_Compute(benchmark::State& state) {
   StoringWindow window;
   enter(window, kCases[state.range(0)]);
@@ -187,6 +218,8 @@ BENCHMARK(BM_SimplifyFloor);
 BENCHMARK(BM_SimplifySnprintf);
 BENCHMARK(BM_LibraryCompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoreBulk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeliumBulk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeliumFloor)->Unit(benchmark::kMicrosecond);
 
 // Keeps every repetition's time per iteration, by benchmark.
 class RepetitionReporter : public benchmark::BenchmarkReporter {
@@ -228,6 +261,9 @@ int main(int argc, char** argv) {
   }
   printRatio("libcalvoro compute, 1e6 water", reporter.of("BM_LibraryCompute"),
              "the core's evaluateMany", reporter.of("BM_CoreBulk"), "ms", 1.1);
+  // At most 1.5 times the 1.41 that the loop took with the C library's pow.
+  printRatio("helium, 1e4 points in its bulk loop", reporter.of("BM_HeliumBulk"),
+             "1e4 of the C library's pow(T, 0.69879)", reporter.of("BM_HeliumFloor"), "us", 2.1);
   const Stats simplified = reporter.of("BM_Simplify");
   printRatio("simplify", simplified, "one shortest to_chars", reporter.of("BM_SimplifyFloor"), "ns",
              5.0);

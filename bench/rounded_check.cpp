@@ -6,8 +6,8 @@
 //     lies exactly half-way between two doubles, and at powers of two.
 //   - helium's T^0.69879 at POINTS temperatures of its interval, alone and as the bulk loops'
 //     viscosity (0.36932 T^y) 1e-6.
-//   - ln x at POINTS doubles drawn from every binade, the display rule's whole range, and at
-//     the doubles around every power of ten.
+//   - ln x at POINTS doubles drawn from every binade, the display rule's whole range, at
+//     POINTS from 1/2 to 2, and at the doubles around every power of ten.
 // It also counts where the first step left the result to the precise step, and where the C
 // library's pow or log is not correctly rounded: those points are checked like any other.
 // Usage: rounded_check [POINTS]   (default 10^9 for each, on every CPU)
@@ -210,14 +210,15 @@ int main(int argc, char** argv) {
       const double p = powerOfTen(e);
       for (double q : {std::nextafter(p, 0.0), p, std::nextafter(p, 1e308)}) checkLn(exact, q, total);
     }
-    std::vector<double> inside;
-    for (double T : special) {
-      for (double t : {T, std::ldexp(T, -36), std::ldexp(T, -26)}) {
-        if (accepts(air, t) || accepts(co2, t)) inside.push_back(t);
+    for (const FluidEntry* fluid : {&air, &co2}) {
+      std::vector<double> inside;
+      for (double T : special) {
+        for (double t : {T, std::ldexp(T, -36), std::ldexp(T, -26)}) {
+          if (accepts(*fluid, t)) inside.push_back(t);
+        }
       }
+      checkBulk(*fluid, inside);
     }
-    checkBulk(air, inside);
-    checkBulk(co2, inside);
   }
 
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -241,6 +242,8 @@ int main(int argc, char** argv) {
         const double he = spread(i, points, helium.low, helium.high, stream);
         checkHelium(exact, he, c);
         checkLn(exact, stream.anyDouble(), c);
+        // And around 1, where the logarithm is small and its first step least sure.
+        checkLn(exact, spread(i, points, 0.5, 2, stream), c);
         if (i % 64 < threads) {
           if (accepts(air, T)) forAir.push_back(T);
           if (accepts(co2, T)) forCo2.push_back(T);
@@ -263,7 +266,8 @@ int main(int argc, char** argv) {
   const char* widest[] = {"none", "AVX2", "AVX2 and AVX-512"};
   std::printf(
       "rounded check against MPFR: %llu temperatures from %g to %g K and %llu doubles of every "
-      "binade for the four powers, %llu of helium's interval for T^0.69879, %llu doubles for ln, "
+      "binade for the four powers, %llu of helium's interval for T^0.69879, %llu doubles and as "
+      "many from 1/2 to 2 for ln, "
       "the half-way, power-of-two and power-of-ten cases, the bulk loops of %s: "
       "%llu mismatches\n",
       static_cast<unsigned long long>(points), low, high, static_cast<unsigned long long>(points),

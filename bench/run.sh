@@ -10,8 +10,27 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # for a dbus-launch to start one.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-# The fast powers against the C library's pow, on 10^9 temperatures: any mismatch fails.
-"$build/powers_check"
+# The powers and the logarithm against MPFR, 10^9 points each: any mismatch fails.
+"$build/rounded_check"
+# The same table on CPUs that qemu emulates, one without AVX2 and FMA and one with them: the
+# C library picks other routines there, but no value may change.
+if command -v qemu-x86_64 >/dev/null; then
+  native=$(mktemp)
+  "$build/calvoro-table" all --from 200 --to 573.16 --points 100000 --exact --out-of-range empty \
+    >"$native"
+  for cpu in Nehalem Haswell; do
+    if qemu-x86_64 -cpu "$cpu" "$build/calvoro-table" all --from 200 --to 573.16 --points 100000 \
+        --exact --out-of-range empty | cmp -s - "$native"; then
+      echo "calvoro-table --exact, 10^5 points, qemu -cpu $cpu: the same as this CPU's"
+    else
+      echo "calvoro-table --exact, 10^5 points, qemu -cpu $cpu: DIFFERS from this CPU's"
+      exit 1
+    fi
+  done
+  rm -f "$native"
+else
+  echo "calvoro-table under qemu: skipped, no qemu-x86_64 (Debian's qemu-user)"
+fi
 "$build/bench_core" 2>/dev/null
 "$build/table_runner" "$build/calvoro-table" "$build/table_floor" "$build/hello_floor" "$runs"
 # Debian's interpreter, which the module is built for, whatever python3 comes first on PATH.

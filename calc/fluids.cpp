@@ -499,8 +499,8 @@ template <std::size_t N>
       State& s = block[q].s;
       for (std::uint32_t bits = block[q].unkept; bits != 0; bits &= bits - 1) {
         const auto b = static_cast<std::size_t>(std::countr_zero(bits));
-        auto& power = (s.*kPowers[b / N])[b % N];
-        power = settleRootPower(s.T[b % N], power, kSettledCubes[b / N]);
+        Values& lanes = s.*kPowers[b / N];
+        lanes[b % N] = settleRootPower(s.T[b % N], lanes[b % N], kSettledCubes[b / N]);
       }
     }
     for (std::size_t q = 0; q < runs; ++q) {

@@ -6,7 +6,10 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <mpfr.h>
+
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,11 +119,37 @@ Carried carriedOf(const CalcState& s) {
   return {s.T, s.T05, s.T15, s.T2, s.T25, s.lowText, s.highText};
 }
 
+// sqrt(T^k) for T >= 0, correctly rounded by MPFR from T^k formed exactly; where it is
+// subnormal, no number (the core rounds it twice there, as it says).
+double rootPowerOf(double T, unsigned k) {
+  if (T == 0) return 0.0;  // +0 for -0 as well, as pow gives
+  mpfr_t wide, root;
+  mpfr_init2(wide, 320);
+  mpfr_init2(root, 53);
+  mpfr_set_d(wide, T, MPFR_RNDN);
+  mpfr_pow_ui(wide, wide, k, MPFR_RNDN);
+  mpfr_sqrt(root, wide, MPFR_RNDN);
+  double r = mpfr_get_d(root, MPFR_RNDN);
+  mpfr_clears(wide, root, static_cast<mpfr_ptr>(nullptr));
+  if (r != 0 && std::fabs(r) < DBL_MIN) r = std::nan("");
+  return r;
+}
+
+bool isPowerOf(double got, double want) {
+  return std::isnan(want) || sameBits(got, want);
+}
+
 void requirePowersOf(const CalcState& s, double T) {
   require(sameBits(s.T, T), "T is the temperature in kelvin");
-  require(sameBits(s.T05, std::pow(T, 0.5)) && sameBits(s.T15, std::pow(T, 1.5)) &&
-              sameBits(s.T2, std::pow(T, 2.0)) && sameBits(s.T25, std::pow(T, 2.5)),
-          "the powers are pow's of this T");
+  require(sameBits(s.T2, T * T), "T^2 is T * T");
+  if (!(T >= 0)) {
+    require(std::isnan(s.T05) && std::isnan(s.T15) && std::isnan(s.T25),
+            "the half powers of a negative T are no numbers");
+    return;
+  }
+  require(isPowerOf(s.T05, rootPowerOf(T, 1)) && isPowerOf(s.T15, rootPowerOf(T, 3)) &&
+              isPowerOf(s.T25, rootPowerOf(T, 5)),
+          "the powers are the doubles nearest T's");
 }
 
 bool propertiesAreZero(const CalcState& s) {

@@ -2,6 +2,8 @@
 // its own: the C library's printf writes the exact digits, and the rounding to 7 places, ties
 // to the even digit, is done here on those digits.
 
+#include <mpfr.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -102,6 +104,17 @@ std::size_t decimalsOf(std::string_view text) {
   return (end == std::string_view::npos ? text.size() : end) - point - 1;
 }
 
+// 10^e, the double nearest it, from MPFR.
+double tenTo(long e) {
+  mpfr_t p;
+  mpfr_init2(p, 53);
+  mpfr_set_ui(p, 10, MPFR_RNDN);
+  mpfr_pow_si(p, p, e, MPFR_RNDN);
+  const double r = mpfr_get_d(p, MPFR_RNDN);
+  mpfr_clear(p);
+  return r;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -150,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The mantissa, shown or not: x / 10^e written with 15 digits, then rounded on those digits.
   const double e = std::strtod(state.exponentText.str().c_str(), nullptr);
   require(e == std::trunc(e), "a whole exponent", x, text);
-  const double scale = std::pow(10.0, e);
+  const double scale = tenTo(static_cast<long>(e));
   if (scale >= DBL_MIN && std::isfinite(scale)) {
     const double mantissa = x / scale;
     require(std::fabs(mantissa) >= 1 - 1e-12 && std::fabs(mantissa) <= 10 + 1e-12,
