@@ -124,7 +124,8 @@ void BM_HeliumBulk(benchmark::State& state) {
 void BM_HeliumFloor(benchmark::State& state) {
   HeliumPoints points;
   for (auto _ : state) {
-    for (std::size_t i = 0; i < points.t.size(); ++i) points.block[i] = std::pow(points.t[i], 0.69879);
+    for (std::size_t i = 0; i < points.t.size(); ++i)
+      points.block[i] = std::pow(points.t[i], 0.69879);
     benchmark::DoNotOptimize(points.block.data());
   }
 }

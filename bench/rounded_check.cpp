@@ -83,7 +83,7 @@ struct Exact {
 };
 
 struct Counts {
-  std::uint64_t firstStepLeft = 0;  // results the first step did not settle
+  std::uint64_t firstStepLeft = 0;     // results the first step did not settle
   std::uint64_t libraryMisrounds = 0;  // where the C library's pow or log is not the rounded value
 };
 
@@ -111,8 +111,8 @@ void checkHelium(Exact& exact, double T, Counts& counts) {
   const double want = exact.helium(T);
   const double got = powRounded(T, kHeliumExponent);
   if (!same(got, want)) mismatch("T^0.69879", T, got, want);
-  const auto first = steps::bracketOf(
-      steps::powFastOf<OnePoint>(steps::lnFastOf<OnePoint>(T), kHeliumExponent));
+  const auto first =
+      steps::bracketOf(steps::powFastOf<OnePoint>(steps::lnFastOf<OnePoint>(T), kHeliumExponent));
   if (first.down != first.up) ++counts.firstStepLeft;
   if (!same(std::pow(T, kHeliumExponent), want)) ++counts.libraryMisrounds;
 }
@@ -171,7 +171,8 @@ struct Stream {
 // POINTS spread over [low, high], each moved by a pseudo-random number of ulps, so that the last
 // bits take every pattern.
 double spread(std::uint64_t i, std::uint64_t points, double low, double high, Stream& s) {
-  const double even = low + (high - low) * (static_cast<double>(i) + 0.5) / static_cast<double>(points);
+  const double even =
+      low + (high - low) * (static_cast<double>(i) + 0.5) / static_cast<double>(points);
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(even) ^ (s.next() & 0xFFFFF));
 }
 
@@ -208,7 +209,8 @@ int main(int argc, char** argv) {
     // Every power of ten a double reaches, and the doubles around it.
     for (int e = -323; e <= 308; ++e) {
       const double p = powerOfTen(e);
-      for (double q : {std::nextafter(p, 0.0), p, std::nextafter(p, 1e308)}) checkLn(exact, q, total);
+      for (double q : {std::nextafter(p, 0.0), p, std::nextafter(p, 1e308)})
+        checkLn(exact, q, total);
     }
     for (const FluidEntry* fluid : {&air, &co2}) {
       std::vector<double> inside;

@@ -332,8 +332,9 @@ template <typename State>
 [[gnu::always_inline]] inline std::size_t loop(const FluidEntry& fluid, TemperatureUnit unit,
                                                const double* v, std::size_t n,
                                                std::span<const Column> columns, Refusal refusal) {
-  // A block of records at a time: first every point's powers, then every point's frame, whose divisions then overlap from one point to the next instead of
-  // waiting on each other. Each record goes through the same steps as a single press.
+  // A block of records at a time: first every point's powers, then every point's frame, whose
+  // divisions then overlap from one point to the next instead of waiting on each other. Each record
+  // goes through the same steps as a single press.
   constexpr std::size_t kBlock = 64;
   // Kept from call to call: a point alone should not pay for building 64 records.
   thread_local std::array<CalcState, kBlock> block;
@@ -396,7 +397,8 @@ struct ManyPoints {
 };
 
 template <std::size_t N>
-[[gnu::always_inline]] inline void powerOnLanesOf(const double (&x)[N], double y, double (&out)[N]) {
+[[gnu::always_inline]] inline void powerOnLanesOf(const double (&x)[N], double y,
+                                                  double (&out)[N]) {
   using Math = ManyPoints<N>;
   LanesOf<N> v;
   std::memcpy(&v, x, sizeof v);

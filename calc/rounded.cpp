@@ -1,12 +1,12 @@
 #include "calc/rounded.h"
 
-#include "calc/rounded_steps.h"
-
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+
+#include "calc/rounded_steps.h"
 
 namespace calvoro {
 
@@ -221,16 +221,16 @@ double settleRootPower(double T, double c, int k) {
   const double next = fromBits(bitsOf(c) + 1);
   const double previous = fromBits(bitsOf(c) - 1);
   // The midpoint above: (2C + 1) 2^(b - 1).
-  const int above = compareSquare(2 * v.significand + 1, v.exponent - 1, t.significand,
-                                  t.exponent, k);
+  const int above =
+      compareSquare(2 * v.significand + 1, v.exponent - 1, t.significand, t.exponent, k);
   if (above < 0) return next;
   if (above == 0) return evenOf(c, next);
   // The midpoint below; at a power of two the gap below is half the gap above.
   const bool powerOfTwo = v.significand == kHidden;
-  const int below = powerOfTwo ? compareSquare(4 * v.significand - 1, v.exponent - 2,
-                                               t.significand, t.exponent, k)
-                               : compareSquare(2 * v.significand - 1, v.exponent - 1,
-                                               t.significand, t.exponent, k);
+  const int below =
+      powerOfTwo
+          ? compareSquare(4 * v.significand - 1, v.exponent - 2, t.significand, t.exponent, k)
+          : compareSquare(2 * v.significand - 1, v.exponent - 1, t.significand, t.exponent, k);
   if (below > 0) return previous;
   if (below == 0) return evenOf(previous, c);
   return c;
@@ -335,8 +335,7 @@ double nearestOf(const Fixed<L>& f, int e) {
   for (int i = low - 2; i >= 0 && !sticky; --i) sticky = bit(i);
   if (half && (sticky || (significand & 1))) ++significand;
   // significand < 2^54 and exact as a double; the scaling is by a power of two.
-  return scaled(static_cast<double>(significand),
-                low - static_cast<int>(Fixed<L>::kFraction) + e);
+  return scaled(static_cast<double>(significand), low - static_cast<int>(Fixed<L>::kFraction) + e);
 }
 
 // Whether every value within `units` of f 2^e rounds to the same double, and that double.
@@ -448,8 +447,8 @@ Settled powPrecise(double x, double y) {
   const FixedLog<L> ln = lnFixed<L>(x);
   const Split c = split(magnitude(y));
   // c.exponent < 0 for |y| < 2^52.
-  const Fixed<L> w{shiftedDown(timesSmall(ln.magnitude.n, c.significand),
-                               static_cast<unsigned>(-c.exponent))};
+  const Fixed<L> w{
+      shiftedDown(timesSmall(ln.magnitude.n, c.significand), static_cast<unsigned>(-c.exponent))};
   const bool negative = ln.negative != (y < 0);
   const Fixed<L> ln2 = lnTwoFixed<L>();
   // k = floor(w / ln 2), from the whole part and then by exact comparisons.
@@ -462,8 +461,7 @@ Settled powPrecise(double x, double y) {
     r.n = minus(ln2.n, r.n);
     e = -e - 1;
   }
-  const std::uint64_t wUnits =
-      (static_cast<std::uint64_t>(magnitude(y)) + 1) * ln.units + 1;
+  const std::uint64_t wUnits = (static_cast<std::uint64_t>(magnitude(y)) + 1) * ln.units + 1;
   const std::uint64_t units = 2 * (wUnits + k + 3 + kExpUnits);
   return settledOf(expFixed(r), units, e);
 }
@@ -471,8 +469,9 @@ Settled powPrecise(double x, double y) {
 }  // namespace
 
 double lnRounded(double x) {
-  if (!(x > 0)) return x == 0 ? -std::numeric_limits<double>::infinity()
-                              : std::numeric_limits<double>::quiet_NaN();
+  if (!(x > 0))
+    return x == 0 ? -std::numeric_limits<double>::infinity()
+                  : std::numeric_limits<double>::quiet_NaN();
   if (x == std::numeric_limits<double>::infinity()) return x;
   if (x == 1) return 0;
   const bool subnormal = x < 0x1p-1022;

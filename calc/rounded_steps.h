@@ -125,9 +125,8 @@ template <typename Math, typename Value>
   const PairOf<Value> r2 = twoProduct<Math>(rh, rh);
   const Value r2lo = r2.lo + 2 * rh * r.lo;
   // 1/6 + r/24 + r^2 (1/120 + r/720 + r^2/5040)
-  const Value series =
-      ((1.0 / 6) + (1.0 / 24) * rh) + r2.hi * (((1.0 / 120) + (1.0 / 720) * rh) +
-                                              r2.hi * (1.0 / 5040));
+  const Value series = ((1.0 / 6) + (1.0 / 24) * rh) +
+                       r2.hi * (((1.0 / 120) + (1.0 / 720) * rh) + r2.hi * (1.0 / 5040));
   const Value tail = (r2.hi * rh) * series;
   const PairOf<Value> s = fastSum(Value{} + 1, rh);
   const PairOf<Value> u = fastSum(s.hi, 0.5 * r2.hi);

@@ -5,7 +5,6 @@
 // of its own property, and what the command does not write must carry over.
 
 #include <fuzzer/FuzzedDataProvider.h>
-
 #include <mpfr.h>
 
 #include <cerrno>

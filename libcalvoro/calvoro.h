@@ -5,6 +5,11 @@
  * temperature is typed into it, and that `calvoro-table --exact` prints. The values stand
  * for 101325 Pa.
  *
+ * Every power and logarithm in them is correctly rounded by the library's own code, from the
+ * operations IEEE 754 defines exactly, and no C library's pow, exp or log enters a value: so
+ * every double, and every text of calvoro_text, is the same on every machine and CPU. Since
+ * 1.1; 1.0 took glibc's pow, whose last bit followed the CPU.
+ *
  * Fluids, temperature units and properties are numbered from 0 in the window's order; the
  * discovery functions below give their names, so that a program need not write them again.
  * A computed point has calvoro_quantity_count() values: quantity 0 is T in kelvin, and

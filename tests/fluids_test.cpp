@@ -316,10 +316,10 @@ TEST(RoundedPowers, KeepACandidateOnlyWhereItIsProvenTheNearestDouble) {
     bool kept;
   };
   const Case cases[] = {
-      {300.0, 0.4999, true},         {300.0, -0.4999, true},       {300.0, 0.5, false},
-      {300.0, -0.5, false},          {300.0, 0.0, true},           {0x1.fffffffffffffp8, -0.4999, true},
-      {300.0, 0.5 - 0x1p-45, false}, {16.0, 0.0, true},            {16.0, 0.2499, true},
-      {16.0, -0.2499, true},         {16.0, 0.2501, false},        {16.0, -0.2501, false},
+      {300.0, 0.4999, true},         {300.0, -0.4999, true}, {300.0, 0.5, false},
+      {300.0, -0.5, false},          {300.0, 0.0, true},     {0x1.fffffffffffffp8, -0.4999, true},
+      {300.0, 0.5 - 0x1p-45, false}, {16.0, 0.0, true},      {16.0, 0.2499, true},
+      {16.0, -0.2499, true},         {16.0, 0.2501, false},  {16.0, -0.2501, false},
   };
   for (const Case& k : cases) {
     const double ulp = std::nextafter(k.c, INFINITY) - k.c;
@@ -340,26 +340,37 @@ TEST(RoundedPowers, AreTheNearestDoublesWhereTheyAreHardToDecide) {
     double T;
     std::array<double, 4> powers;  // T^0.5, T^1.5, T^2, T^2.5
   } cases[] = {
-      {"T^1.5 half-way, to even", 0x1.9000388e20000p+7,
+      {"T^1.5 half-way, to even",
+       0x1.9000388e20000p+7,
        {0x1.c48c800000000p+3, 0x1.618df5fcfd404p+11, 0x1.3880585e183f4p+15, 0x1.14370f3b513a0p+19}},
-      {"just below a T^1.5 half-way", 0x1.9000388e1ffffp+7,
+      {"just below a T^1.5 half-way",
+       0x1.9000388e1ffffp+7,
        {0x1.c48c7ffffffffp+3, 0x1.618df5fcfd403p+11, 0x1.3880585e183f2p+15, 0x1.14370f3b5139ep+19}},
-      {"just above a T^1.5 half-way", 0x1.9000388e20001p+7,
+      {"just above a T^1.5 half-way",
+       0x1.9000388e20001p+7,
        {0x1.c48c800000001p+3, 0x1.618df5fcfd406p+11, 0x1.3880585e183f5p+15, 0x1.14370f3b513a2p+19}},
-      {"T^2.5 half-way, to even", 0x1.2669080000000p+9,
+      {"T^2.5 half-way, to even",
+       0x1.2669080000000p+9,
        {0x1.8440000000000p+4, 0x1.be80ca6200000p+13, 0x1.5295697790400p+18, 0x1.00bf8c99ca428p+23}},
-      {"T^2.5 half-way beyond 2^10", 0x1.2669080000000p+21,
-       {0x1.8440000000000p+10, 0x1.be80ca6200000p+31, 0x1.5295697790400p+42, 0x1.00bf8c99ca428p+53}},
-      {"T^1.5 half-way beyond 2^10", 0x1.9000388e20000p+35,
-       {0x1.c48c800000000p+17, 0x1.618df5fcfd404p+53, 0x1.3880585e183f4p+71, 0x1.14370f3b513a0p+89}},
+      {"T^2.5 half-way beyond 2^10",
+       0x1.2669080000000p+21,
+       {0x1.8440000000000p+10, 0x1.be80ca6200000p+31, 0x1.5295697790400p+42,
+        0x1.00bf8c99ca428p+53}},
+      {"T^1.5 half-way beyond 2^10",
+       0x1.9000388e20000p+35,
+       {0x1.c48c800000000p+17, 0x1.618df5fcfd404p+53, 0x1.3880585e183f4p+71,
+        0x1.14370f3b513a0p+89}},
       {"exact powers of 256", 256.0, {16.0, 4096.0, 65536.0, 1048576.0}},
-      {"below 256", 0x1.fffffffffffffp+7,
+      {"below 256",
+       0x1.fffffffffffffp+7,
        {0x1.fffffffffffffp+3, 0x1.fffffffffffffp+11, 0x1.ffffffffffffep+15, 0x1.ffffffffffffep+19}},
-      {"where the C library's plain pow errs", 0x1.8fe161b4d007ep+8,
+      {"where the C library's plain pow errs",
+       0x1.8fe161b4d007ep+8,
        {0x1.3ff3c072b79a8p+4, 0x1.f3c6984c484bdp+12, 0x1.38502a7f42cc6p+17, 0x1.865543d4fe994p+21}},
       {"4^-300", 0x1p-600, {0x1p-300, 0x1p-900, 0, 0}},
       {"a subnormal", 0x0.0000000000007p-1022, {0x1.52a7fa9d2f8eap-536, 0, 0, 0}},
-      {"T^2.5 just below overflow", 0x1.6a09e667f3bccp+409,
+      {"T^2.5 just below overflow",
+       0x1.6a09e667f3bccp+409,
        {0x1.ae89f995ad3adp+204, 0x1.306fe0a31b714p+614, 0x1.ffffffffffffep+818,
         0x1.ae89f995ad3acp+1023}},
       {"T^2.5 beyond the doubles", 0x1p410, {0x1p205, 0x1p615, 0x1p820, kInf}},
@@ -396,13 +407,12 @@ TEST(RoundedPowers, AreTheNearestDoublesWhereTheyAreHardToDecide) {
                                 {&CalcState::T15, got[1].data()},
                                 {&CalcState::T2, got[2].data()},
                                 {&CalcState::T25, got[3].data()}};
-      ASSERT_EQ(evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, T.data(), n, columns,
-                               Refusal::Stop),
-                n);
+      ASSERT_EQ(
+          evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, T.data(), n, columns, Refusal::Stop),
+          n);
       for (std::size_t j = 0; j < n; ++j) {
         EXPECT_EQ((std::array<double, 4>{got[0][j], got[1][j], got[2][j], got[3][j]}), want[j])
-            << name << " at " << std::hexfloat << T[j] << ", vector units "
-            << static_cast<int>(on);
+            << name << " at " << std::hexfloat << T[j] << ", vector units " << static_cast<int>(on);
       }
     }
   }

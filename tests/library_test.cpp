@@ -56,8 +56,8 @@ TEST(Library, NamesWhatTheWindowLists) {
   EXPECT_EQ(calvoro_property_find("Rho", &rho), CALVORO_UNKNOWN_PROPERTY);
 
   int major = -1, minor = -1, patch = -1;
-  EXPECT_STREQ(calvoro_version(&major, &minor, &patch), "1.0");
-  EXPECT_EQ(major * 100 + minor * 10 + patch, 100);
+  EXPECT_STREQ(calvoro_version(&major, &minor, &patch), "1.1");
+  EXPECT_EQ(major * 100 + minor * 10 + patch, 110);
 }
 
 TEST(Library, ComputesThePinnedValues) {

@@ -99,8 +99,8 @@ TEST(PowerOfTen, IsTheNearestDoubleAndZeroOrInfinityBeyond) {
     int e;
     double power;
   } cases[] = {
-      {-400, 0},   {-324, 0},  {-323, 0x0.0000000000002p-1022}, {-1, 0x1.999999999999ap-4},
-      {0, 1},      {22, 1e22}, {23, 0x1.52d02c7e14af6p+76},     {308, 0x1.1ccf385ebc8a0p+1023},
+      {-400, 0},   {-324, 0},   {-323, 0x0.0000000000002p-1022}, {-1, 0x1.999999999999ap-4},
+      {0, 1},      {22, 1e22},  {23, 0x1.52d02c7e14af6p+76},     {308, 0x1.1ccf385ebc8a0p+1023},
       {309, kInf}, {400, kInf},
   };
   for (const auto& c : cases) EXPECT_TRUE(sameBits(powerOfTen(c.e), c.power)) << c.e;

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
       T[i] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(even) ^ (state >> 44));
     }
     std::vector<double> block(quantities * points);
-    calvoro_compute(f, calvoro_unit_count() - 1, T.data(), points, block.data(), CALVORO_NAN, nullptr);
+    calvoro_compute(f, calvoro_unit_count() - 1, T.data(), points, block.data(), CALVORO_NAN,
+                    nullptr);
     for (std::size_t i = 0; i < points; ++i) {
       CalcState s;
       s.T = T[i];
@@ -49,13 +50,14 @@ int main(int argc, char** argv) {
     // The bulk loops on every vector unit this CPU has, into the powers and the properties.
     for (VectorUnits on : {VectorUnits::Portable, VectorUnits::Avx2, VectorUnits::Avx512}) {
       if (on > widestVectorUnits()) continue;
-      double CalcState::*fields[] = {&CalcState::T05, &CalcState::T15, &CalcState::T2,
-                                     &CalcState::T25, &CalcState::rho, &CalcState::mu,
-                                     &CalcState::nu,  &CalcState::cp,  &CalcState::k,
+      double CalcState::*fields[] = {&CalcState::T05, &CalcState::T15,   &CalcState::T2,
+                                     &CalcState::T25, &CalcState::rho,   &CalcState::mu,
+                                     &CalcState::nu,  &CalcState::cp,    &CalcState::k,
                                      &CalcState::Pr,  &CalcState::alpha, &CalcState::beta};
       std::vector<std::vector<double>> out(std::size(fields), std::vector<double>(points));
       std::vector<Column> columns;
-      for (std::size_t c = 0; c < std::size(fields); ++c) columns.push_back({fields[c], out[c].data()});
+      for (std::size_t c = 0; c < std::size(fields); ++c)
+        columns.push_back({fields[c], out[c].data()});
       evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, T.data(), points, columns, Refusal::NaN);
       for (std::size_t i = 0; i < points; ++i) {
         std::printf("bulk %s", std::string(fluid.shortName).c_str());
