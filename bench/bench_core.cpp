@@ -84,22 +84,26 @@ void BM_LibraryCompute(benchmark::State& state) {
   }
 }
 
-// Its floor: the core's own bulk loop into the same block.
-void BM_CoreBulk(benchmark::State& state) {
-  Bulk bulk;
-  const std::size_t n = bulk.t.size();
+// The core's own bulk loop over the points t of `fluid`, into T and the eight properties.
+void bulkLoop(benchmark::State& state, const char* fluid, const std::vector<double>& t,
+              std::vector<double>& block) {
+  const std::size_t n = t.size();
   std::array<double*, kQuantities> columns{};
-  for (std::size_t q = 0; q < kQuantities; ++q) columns[q] = bulk.block.data() + q * n;
+  for (std::size_t q = 0; q < kQuantities; ++q) columns[q] = block.data() + q * n;
   const auto all = quantityColumns(columns);
   for (auto _ : state) {
-    evaluateMany(*findFluid("water"), TemperatureUnit::Kelvin, bulk.t.data(), n, all,
-                 Refusal::Stop);
-    benchmark::DoNotOptimize(bulk.block.data());
+    evaluateMany(*findFluid(fluid), TemperatureUnit::Kelvin, t.data(), n, all, Refusal::Stop);
+    benchmark::DoNotOptimize(block.data());
   }
 }
 
-// Helium's 10^4 points through its bulk loop, whose viscosity takes the core's own T^0.69879,
-// into T and the eight properties.
+// Its floor: the core's own bulk loop into the same block.
+void BM_CoreBulk(benchmark::State& state) {
+  Bulk bulk;
+  bulkLoop(state, "water", bulk.t, bulk.block);
+}
+
+// Helium's 10^4 points through its bulk loop, whose viscosity takes the core's own T^0.69879.
 struct HeliumPoints {
   std::vector<double> t = std::vector<double>(10'000);
   std::vector<double> block = std::vector<double>(9 * t.size());
@@ -109,18 +113,10 @@ struct HeliumPoints {
 };
 void BM_HeliumBulk(benchmark::State& state) {
   HeliumPoints points;
-  const std::size_t n = points.t.size();
-  std::array<double*, kQuantities> columns{};
-  for (std::size_t q = 0; q < kQuantities; ++q) columns[q] = points.block.data() + q * n;
-  const auto all = quantityColumns(columns);
-  for (auto _ : state) {
-    evaluateMany(*findFluid("helium"), TemperatureUnit::Kelvin, points.t.data(), n, all,
-                 Refusal::Stop);
-    benchmark::DoNotOptimize(points.block.data());
-  }
+  bulkLoop(state, "helium", points.t, points.block);
 }
 // Its floor: the C library's pow(T, 0.69879) alone at the same points, the call that the
-// viscosity took before it had a power of its own. The bulk loop took 1.41 times it then.
+// viscosity took before it had a power of its own. The bulk loop took about 1.4 times it then.
 void BM_HeliumFloor(benchmark::State& state) {
   HeliumPoints points;
   for (auto _ : state) {

@@ -504,8 +504,8 @@ double powRounded(double x, double y) {
     const auto b = bracketOf(f);
     if (b.down == b.up) return b.down;
   }
-  // Beyond 2^40 the precise step's product would not fit: the first step's value stands.
-  if (magnitude(y) > 0x1p40) return f.hi;
+  // Beyond 2^40 the precise step's product would not fit: no number rather than a guess.
+  if (magnitude(y) > 0x1p40) return std::numeric_limits<double>::quiet_NaN();
   const Settled precise = powPrecise<4>(x, y);
   if (precise.known) return precise.value;
   return powPrecise<8>(x, y).value;

@@ -123,8 +123,8 @@ double lnRounded(double x);
 // small k and never happens for a y such as helium's 0.69879, whose 2^k is 2^53; there, and
 // within 2^-400 of such a point, it is the nearer of the two. A result above the doubles is
 // +infinity; one below the normal range is rounded twice. x = 1 or y = 0 gives 1 exactly,
-// x = 0 gives 0 for y > 0, and a negative, infinite or NaN x or a y that is not finite gives
-// NaN. Beyond 2^40, |y| gets the first step's value, within 2^-60 of the exact one.
+// x = 0 gives 0 for y > 0, and a negative, infinite or NaN x, a y that is not finite, and a
+// |y| above 2^40 whose first step leaves the rounding open give NaN.
 double powRounded(double x, double y);
 
 // 10^e, the double nearest it, for any whole e: 0 below -323, +infinity above 308.
