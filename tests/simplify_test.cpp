@@ -94,6 +94,23 @@ TEST(Simplify, TiesGoToTheEvenDigitOfTheTextNotOfTheDouble) {
   for (const Shown& c : cases) expectShown(c);
 }
 
+// Beside a power of ten the last bit of L decides the exponent, so L is the quotient of the
+// correctly rounded logarithms there: pinned from tests/reference_values.py's rounded_ln.
+TEST(Simplify, BesideAPowerOfTenTheRoundedLogarithmDecides) {
+  const Shown cases[] = {
+      {0x1.f400000000001p+9, "1000", "10", "2"},  // L = 3 - 2^-51 on both sides of 1000
+      {0x1.f3fffffffffffp+9, "1000", "10", "2"},
+      {0x1.47ae147ae147ap-7, "0.01", "1", "-2"},  // L = -2 exactly
+      {0x1.47ae147ae147cp-7, "0.01", "1", "-2"},
+      {0x1.0f0cf064dd592p+73, "10e21", "10", "21"},  // 10^22, L = 22
+      {0x1.0f0cf064dd591p+73, "10e21", "10", "21"},
+      {0x1.56e1fc2f8f35ap-997, "1e-300", "1", "-300"},
+      {0x1.1ccf385ebc8a0p+1023, "10e307", "10", "307"},
+      {0x1.0000000000001p+0, "1", "1", "0"},  // L = 2^-53.2 > 0
+  };
+  for (const Shown& c : cases) expectShown(c);
+}
+
 TEST(Simplify, ValuesNoFluidProducesHaveDefinedTexts) {
   const double inf = std::numeric_limits<double>::infinity();
   const Shown cases[] = {
