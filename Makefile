@@ -57,7 +57,9 @@ fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # Speed and memory, each beside its floor measured in the same run.
+# qemu-user runs the table on emulated CPUs of other kinds, to compare their doubles.
 bench: build
+	@scripts/setup.sh qemu-user
 	bench/run.sh build
 
 # Built by hand as the Debian package is built: without the tests, with dpkg-buildflags'

@@ -19,8 +19,9 @@ if command -v qemu-x86_64 >/dev/null; then
   "$build/calvoro-table" all --from 200 --to 573.16 --points 100000 --exact --out-of-range empty \
     >"$native"
   for cpu in Nehalem Haswell; do
+    # qemu warns of CPU features its emulator lacks; the comparison decides.
     if qemu-x86_64 -cpu "$cpu" "$build/calvoro-table" all --from 200 --to 573.16 --points 100000 \
-        --exact --out-of-range empty | cmp -s - "$native"; then
+        --exact --out-of-range empty 2>/dev/null | cmp -s - "$native"; then
       echo "calvoro-table --exact, 10^5 points, qemu -cpu $cpu: the same as this CPU's"
     else
       echo "calvoro-table --exact, 10^5 points, qemu -cpu $cpu: DIFFERS from this CPU's"
