@@ -65,20 +65,11 @@ inline double fromKelvin(double T, TemperatureUnit unit) {
   return T;
 }
 
-// T05, T15, T2 and T25 from the record's T, each correctly rounded (calc/rounded.h): for the T
-// of every interval from sqrt, products and their exact errors, with the rare undecided one
-// settled exactly, and for any other T the same by way of a power of four.
+// T05, T15, T2 and T25 from the record's T, each correctly rounded (calc/rounded.h).
 inline void formPowers(CalcState& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
-  const double T = s.T;
-  if (T > kFastPowersLow && T < kFastPowersHigh) {
-    const auto kept = formCandidatesOf<OnePoint>(T, s.T05, s.T15, s.T2, s.T25);
-    if (!kept[0]) s.T15 = settleRootPower(T, s.T15, kSettledCubes[0]);
-    if (!kept[1]) s.T25 = settleRootPower(T, s.T25, kSettledCubes[1]);
-    return;
-  }
-  const Powers p = powersOf(T);
+  const Powers p = powersOf(s.T);
   s.T05 = p.T05;
   s.T15 = p.T15;
   s.T2 = p.T2;

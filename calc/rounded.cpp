@@ -239,6 +239,7 @@ double settleRootPower(double T, double c, int k) {
 Powers powersOf(double T) {
   // sqrt(-0) is -0 and -0 + 0 is +0, as pow gives.
   Powers p{std::sqrt(T) + 0.0, 0, T * T, 0};
+  // Every fluid's T: the candidates, and the rare undecided one settled.
   if (T > kFastPowersLow && T < kFastPowersHigh) {
     double root = 0, square = 0;
     const auto kept = formCandidatesOf<OnePoint>(T, root, p.T15, square, p.T25);

@@ -54,7 +54,7 @@ template <typename Math, typename Value>
 // T^0.5, T^1.5, T^2 and T^2.5 for kFastPowersLow < T < kFastPowersHigh. T^0.5 is sqrt and T^2
 // is T * T, correctly rounded as IEEE operations. T^1.5 and T^2.5 are candidates, returned in
 // that order with whether isRoundedOf proves each; where it does not (about one T in 2^44, and
-// some T whose candidate is a power of two), settleRootPower decides.
+// every T whose power lies half-way between two doubles), settleRootPower decides.
 template <typename Math, typename Value>
 [[gnu::always_inline]] inline auto formCandidatesOf(Value T, Value& T05, Value& T15, Value& T2,
                                                     Value& T25) {
