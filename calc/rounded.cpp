@@ -21,13 +21,13 @@ constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
 
 std::uint64_t bitsOf(double x) {
-  return std::bit_cast<std::uint64_t>(x);
+  return OnePoint::bits(x);
 }
 double fromBits(std::uint64_t b) {
-  return std::bit_cast<double>(b);
+  return OnePoint::fromBits(b);
 }
 double magnitude(double x) {
-  return fromBits(bitsOf(x) & ~kSignBit);
+  return OnePoint::abs(x);
 }
 // 2^e for a normal power of two, -1022 <= e <= 1023.
 double twoTo(int e) {
