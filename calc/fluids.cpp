@@ -1,6 +1,16 @@
 #include "calc/fluids.h"
 
+// The vector units are x86's. Where the compiler can ask the CPU for them, the lane loops are
+// built for each; elsewhere, as in WebAssembly, they are built for no unit in particular and
+// every call takes the portable loop.
+#if __has_builtin(__builtin_cpu_supports) && __has_include(<immintrin.h>)
 #include <immintrin.h>
+#define CALVORO_VECTOR_UNITS 1
+#define CALVORO_FOR_UNIT(units) [[gnu::target(units)]]
+#else
+#define CALVORO_VECTOR_UNITS 0
+#define CALVORO_FOR_UNIT(units)
+#endif
 
 #include <algorithm>
 #include <array>
@@ -9,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <string>
@@ -253,7 +264,7 @@ constexpr const FluidEntry* kRows[] = {
 };
 
 // The bulk loops form the powers from products at every point a fluid accepts.
-static_assert(std::ranges::all_of(kRows, [](const FluidEntry* f) {
+static_assert(std::all_of(std::begin(kRows), std::end(kRows), [](const FluidEntry* f) {
   return f->low >= kFastPowersLow && f->high <= kFastPowersHigh;
 }));
 
@@ -408,11 +419,11 @@ template <std::size_t N>
     if (b.down[i] != b.up[i]) out[i] = powRounded(x[i], y);
   }
 }
-[[gnu::target("avx2,fma")]] void powerOnLanes(const double (&x)[4], double y, double (&out)[4]) {
+CALVORO_FOR_UNIT("avx2,fma") void powerOnLanes(const double (&x)[4], double y, double (&out)[4]) {
   powerOnLanesOf<4>(x, y, out);
 }
-[[gnu::target("avx512f,avx2,fma")]] void powerOnLanes(const double (&x)[8], double y,
-                                                      double (&out)[8]) {
+CALVORO_FOR_UNIT("avx512f,avx2,fma")
+void powerOnLanes(const double (&x)[8], double y, double (&out)[8]) {
   powerOnLanesOf<8>(x, y, out);
 }
 
@@ -420,12 +431,27 @@ template <std::size_t N>
 // where GCC builds the same from vector types lane by lane, at a fifth of the bulk loop's time.
 // Not always_inline: GCC inlines a function built for a unit only into one built for it too,
 // here the loops below, and not into the templates they inline.
+#if CALVORO_VECTOR_UNITS
 [[gnu::target("avx2")]] inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
   return ~static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(__m256i(kept)))) & 0xF;
 }
 [[gnu::target("avx512f")]] inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
   return ~static_cast<std::uint32_t>(_mm512_test_epi64_mask(__m512i(kept), __m512i(kept))) & 0xFF;
 }
+#else
+template <std::size_t N, typename Mask>
+std::uint32_t unkeptLanesOf(const Mask& kept) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < N; ++i) bits |= kept[i] ? 0 : std::uint32_t{1} << i;
+  return bits;
+}
+inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
+  return unkeptLanesOf<4>(kept);
+}
+inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
+  return unkeptLanesOf<8>(kept);
+}
+#endif
 
 // The loop on N points at a time, for a loop built for a vector unit with N lanes. A run of N
 // that the fluid accepts whole goes through the steps of a press together: the conversion,
@@ -546,21 +572,21 @@ std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
 }
 
 template <const FluidEntry& fluid>
-[[gnu::target("avx2,fma")]] std::size_t avx2LoopOf(TemperatureUnit unit, const double* v,
-                                                   std::size_t n, std::span<const Column> columns,
-                                                   Refusal refusal) {
+CALVORO_FOR_UNIT("avx2,fma")
+std::size_t avx2LoopOf(TemperatureUnit unit, const double* v, std::size_t n,
+                       std::span<const Column> columns, Refusal refusal) {
   CALVORO_LOOP_BY_UNIT(laneLoop<4>);
 }
 
 template <const FluidEntry& fluid>
-[[gnu::target("avx512f,avx2,fma")]] std::size_t avx512LoopOf(TemperatureUnit unit, const double* v,
-                                                             std::size_t n,
-                                                             std::span<const Column> columns,
-                                                             Refusal refusal) {
+CALVORO_FOR_UNIT("avx512f,avx2,fma")
+std::size_t avx512LoopOf(TemperatureUnit unit, const double* v, std::size_t n,
+                         std::span<const Column> columns, Refusal refusal) {
   CALVORO_LOOP_BY_UNIT(laneLoop<8>);
 }
 
 #undef CALVORO_LOOP_BY_UNIT
+#undef CALVORO_FOR_UNIT
 
 using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::span<const Column>,
                              Refusal);
@@ -586,10 +612,12 @@ void evaluateProperties(const FluidEntry& fluid, CalcState& s) {
 VectorUnits widestVectorUnits() {
   // Read once: the CPU does not change under a running process.
   static const VectorUnits widest = [] {
+#if CALVORO_VECTOR_UNITS
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("fma")) return VectorUnits::Portable;
     if (__builtin_cpu_supports("avx512f")) return VectorUnits::Avx512;
     if (__builtin_cpu_supports("avx2")) return VectorUnits::Avx2;
+#endif
     return VectorUnits::Portable;
   }();
   return widest;

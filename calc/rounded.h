@@ -17,13 +17,24 @@
 
 namespace calvoro {
 
+// std::bit_cast where the library has it, and the compiler's builtin that it is made of where
+// it does not (Emscripten 3.1's libc++).
+template <typename To, typename From>
+constexpr To bitCast(const From& from) {
+#ifdef __cpp_lib_bit_cast
+  return std::bit_cast<To>(from);
+#else
+  return __builtin_bit_cast(To, from);
+#endif
+}
+
 // The arithmetic that forming the powers needs beyond the operators, for one point. The bulk
 // loops' vector units have their own (calc/fluids.cpp), with the same operations on several.
 struct OnePoint {
   static double sqrt(double x) { return std::sqrt(x); }
   static double fma(double a, double b, double c) { return std::fma(a, b, c); }
-  static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-  static double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
+  static std::uint64_t bits(double x) { return bitCast<std::uint64_t>(x); }
+  static double fromBits(std::uint64_t b) { return bitCast<double>(b); }
   static double abs(double x) { return std::fabs(x); }
   static double gather(const double* table, std::uint64_t i) { return table[i]; }
 };

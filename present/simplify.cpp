@@ -1,6 +1,5 @@
 #include "present/simplify.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +22,7 @@ double displayLogarithm(double a) {
   // are the doubles nearest them, within 2^-53: near a power of ten n may come out one
   // short, but then the test below fails and the logarithm decides.
   const bool subnormal = a < 0x1p-1022;
-  const auto bits = std::bit_cast<std::uint64_t>(subnormal ? a * 0x1p54 : a);
+  const auto bits = OnePoint::bits(subnormal ? a * 0x1p54 : a);
   const int b = static_cast<int>(bits >> 52) - 1023 - (subnormal ? 54 : 0);
   int n = (b * 1262611) >> 22;  // floor(b log10 2) for |b| < 2620
   if (a >= powerOfTen(n + 1)) ++n;
