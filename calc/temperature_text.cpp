@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <system_error>
 
+#include "calc/chars.h"
+
 namespace calvoro {
 
 namespace {
@@ -83,7 +85,7 @@ std::optional<double> readTemperature(std::string_view text) {
   // from_chars takes a minus sign but no plus sign.
   if (t.front() == '+') t.remove_prefix(1);
   double value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  const auto [end, ec] = readChars(t.data(), t.data() + t.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // from_chars reports both ends of the range alike. Below the smallest subnormal the
     // nearest double is a zero of the text's sign; above the largest double there is none.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "calc/chars.h"
+
 namespace calvoro {
 
 namespace {
@@ -110,15 +112,13 @@ void appendRoundedText(ShortText& to, double x, DecimalText text, int places) {
 Decimal decimalOf(double x, int significant) {
   // Large enough for 17 digits, sign, point and a three-digit exponent.
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                    std::chars_format::scientific, significant - 1);
+  const auto result = scientificChars(buffer, buffer + sizeof buffer, x, significant - 1);
   return fromScientific(buffer, result.ptr);
 }
 
 Decimal shortestDecimal(double x) {
   char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  const auto result = shortestScientificChars(buffer, buffer + sizeof buffer, x);
   return fromScientific(buffer, result.ptr);
 }
 
@@ -214,7 +214,7 @@ std::string fifteenDigitText(double x) {
 
 void appendShortestText(ShortText& to, double x) {
   to.grow(
-      static_cast<std::size_t>(std::to_chars(to.end(), to.end() + to.room(), x).ptr - to.end()));
+      static_cast<std::size_t>(shortestChars(to.end(), to.end() + to.room(), x).ptr - to.end()));
 }
 
 std::string shortestText(double x) {

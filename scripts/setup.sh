@@ -38,6 +38,7 @@ packages=(
   librsvg2-bin python3-pil  # the icons, rendered from their drawing
   libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
   libmpfr-dev  # the powers and logarithm checked against correctly rounded values
+  libfmt-dev libfast-float-dev  # the texts of doubles where a C++ library has no to_chars
   libudunits2-dev  # output units other than SI
   debhelper dpkg-dev lintian desktop-file-utils file  # the Debian package and its checks
   appstream appstream-compose  # its metadata, as a software centre composes it
