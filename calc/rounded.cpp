@@ -236,15 +236,25 @@ double settleRootPower(double T, double c, int k) {
   return c;
 }
 
+namespace {
+
+// t^1.5 and t^2.5 for kFastPowersLow < t < kFastPowersHigh: the candidates, and the rare
+// undecided one settled.
+void rootPowersOf(double t, double& t15, double& t25) {
+  double root = 0, square = 0;
+  const auto kept = formCandidatesOf<OnePoint>(t, root, t15, square, t25);
+  if (!kept[0]) t15 = settleRootPower(t, t15, kSettledCubes[0]);
+  if (!kept[1]) t25 = settleRootPower(t, t25, kSettledCubes[1]);
+}
+
+}  // namespace
+
 Powers powersOf(double T) {
   // sqrt(-0) is -0 and -0 + 0 is +0, as pow gives.
   Powers p{std::sqrt(T) + 0.0, 0, T * T, 0};
-  // Every fluid's T: the candidates, and the rare undecided one settled.
+  // Every fluid's T.
   if (T > kFastPowersLow && T < kFastPowersHigh) {
-    double root = 0, square = 0;
-    const auto kept = formCandidatesOf<OnePoint>(T, root, p.T15, square, p.T25);
-    if (!kept[0]) p.T15 = settleRootPower(T, p.T15, kSettledCubes[0]);
-    if (!kept[1]) p.T25 = settleRootPower(T, p.T25, kSettledCubes[1]);
+    rootPowersOf(T, p.T15, p.T25);
     return p;
   }
   if (!(T > 0)) {
@@ -268,10 +278,8 @@ Powers powersOf(double T) {
   const int half = e >= 0 ? e / 2 : -((1 - e) / 2);  // floor(e / 2)
   t = scaled(t, -2 * half);
   j += half;
-  double root = 0, square = 0, t15 = 0, t25 = 0;
-  const auto kept = formCandidatesOf<OnePoint>(t, root, t15, square, t25);
-  if (!kept[0]) t15 = settleRootPower(t, t15, kSettledCubes[0]);
-  if (!kept[1]) t25 = settleRootPower(t, t25, kSettledCubes[1]);
+  double t15 = 0, t25 = 0;
+  rootPowersOf(t, t15, t25);
   // t15 < 8 and t25 < 32: the first product stays normal, the second rounds at most once.
   // An exact power beyond the doubles is at least the midpoint below 2^1024 when its scaled
   // candidate is 2^1024, so the overflow to infinity is the correct rounding too.
@@ -349,12 +357,11 @@ Settled settledOf(const Fixed<L>& f, std::uint64_t units, int e) {
   return {down == up, down};
 }
 
-// A logarithm in fixed point: its magnitude, its sign, and a bound on its error in units.
+// A logarithm in fixed point: its magnitude and its sign.
 template <std::size_t L>
 struct FixedLog {
   Fixed<L> magnitude;
   bool negative;
-  std::uint64_t units;
 };
 
 // ln x for a positive finite x.
@@ -367,6 +374,7 @@ struct FixedLog {
 // than 2: with K <= F / 3 + 1 terms, the doubled sum is within 5 K + 4 units. ln 2, rounded
 // down to F bits, is within one unit, |E| ln 2 within |E| <= 1126 units. So 2^11 units
 // bound the whole for both sizes used, F = 192 and 448.
+constexpr std::uint64_t kLnUnits = 1 << 11;
 template <std::size_t L>
 FixedLog<L> lnFixed(double x) {
   const Split v = split(x);
@@ -396,7 +404,7 @@ FixedLog<L> lnFixed(double x) {
     }
     sum.n = plus(sum.n, sum.n);
   }
-  FixedLog<L> r{sum, negative, 2048};
+  FixedLog<L> r{sum, negative};
   if (scale > 0) {
     r.magnitude.n = plus(timesSmall(lnTwoFixed<L>().n, static_cast<std::uint64_t>(scale)), sum.n);
   } else if (scale < 0) {
@@ -430,7 +438,7 @@ constexpr std::uint64_t kExpUnits = 1 << 15;
 template <std::size_t L>
 Settled lnPrecise(double x) {
   const FixedLog<L> r = lnFixed<L>(x);
-  Settled s = settledOf(r.magnitude, r.units, 0);
+  Settled s = settledOf(r.magnitude, kLnUnits, 0);
   if (r.negative) s.value = -s.value;
   return s;
 }
@@ -453,7 +461,7 @@ Settled powPrecise(double x, double y) {
   const bool negative = ln.negative != (y < 0);
   const Fixed<L> ln2 = lnTwoFixed<L>();
   // k = floor(w / ln 2), from the whole part and then by exact comparisons.
-  auto k = static_cast<std::uint64_t>(static_cast<double>(w.n[L - 1]) / 0.6931471805599453);
+  auto k = static_cast<std::uint64_t>(static_cast<double>(w.n[L - 1]) / kLn2[0]);
   while (k > 0 && compare(timesSmall(ln2.n, k), w.n) > 0) --k;
   while (compare(timesSmall(ln2.n, k + 1), w.n) <= 0) ++k;
   Fixed<L> r{minus(w.n, timesSmall(ln2.n, k))};
@@ -462,7 +470,7 @@ Settled powPrecise(double x, double y) {
     r.n = minus(ln2.n, r.n);
     e = -e - 1;
   }
-  const std::uint64_t wUnits = (static_cast<std::uint64_t>(magnitude(y)) + 1) * ln.units + 1;
+  const std::uint64_t wUnits = (static_cast<std::uint64_t>(magnitude(y)) + 1) * kLnUnits + 1;
   const std::uint64_t units = 2 * (wUnits + k + 3 + kExpUnits);
   return settledOf(expFixed(r), units, e);
 }
