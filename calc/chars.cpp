@@ -27,7 +27,11 @@ std::from_chars_result readChars(const char* first, const char* last, double& va
 
 #include <fast_float/fast_float.h>
 
+// fmt compiled into this file alone, its formats parsed at compile time and its locale left
+// out: the texts need neither, and WebAssembly carries only the code they use.
 #define FMT_HEADER_ONLY
+#define FMT_STATIC_THOUSANDS_SEPARATOR 1
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -113,7 +117,7 @@ int fixedOf(const Digits& g, double x, char* out) {
   const int whole = g.exponent + 1;
   if (g.count <= whole) {
     // Such an x is whole: below 2^53 the double nearest d1...dk 10^j is that number itself.
-    return static_cast<int>(fmt::format_to(p, "{:.0f}", std::fabs(x)) - out);
+    return static_cast<int>(fmt::format_to(p, FMT_COMPILE("{:.0f}"), std::fabs(x)) - out);
   }
   p = std::copy(g.d, g.d + whole, p);
   *p++ = '.';
@@ -148,7 +152,7 @@ std::to_chars_result scientificChars(char* first, char* last, double x, int prec
   // fmt's 'e' is printf's %e: correctly rounded to `precision` places, at least two exponent
   // digits, as the standard's scientific form.
   const auto n = static_cast<std::size_t>(last - first);
-  const auto written = fmt::format_to_n(first, n, "{:.{}e}", x, precision);
+  const auto written = fmt::format_to_n(first, n, FMT_COMPILE("{:.{}e}"), x, precision);
   if (written.size > n) return {last, std::errc::value_too_large};
   return {written.out, std::errc()};
 }

@@ -1,14 +1,9 @@
 #include "calc/fluids.h"
 
-// The vector units are x86's. Where the compiler can ask the CPU for them, the lane loops are
-// built for each; elsewhere, as in WebAssembly, they are built for no unit in particular and
-// every call takes the portable loop.
-#if __has_builtin(__builtin_cpu_supports) && __has_include(<immintrin.h>)
+#if CALVORO_VECTOR_UNITS
 #include <immintrin.h>
-#define CALVORO_VECTOR_UNITS 1
 #define CALVORO_FOR_UNIT(units) [[gnu::target(units)]]
 #else
-#define CALVORO_VECTOR_UNITS 0
 #define CALVORO_FOR_UNIT(units)
 #endif
 
@@ -419,11 +414,14 @@ template <std::size_t N>
     if (b.down[i] != b.up[i]) out[i] = powRounded(x[i], y);
   }
 }
-CALVORO_FOR_UNIT("avx2,fma") void powerOnLanes(const double (&x)[4], double y, double (&out)[4]) {
+// Without the vector units no lane loop is built, and these go unused.
+[[maybe_unused]] CALVORO_FOR_UNIT("avx2,fma") void powerOnLanes(const double (&x)[4], double y,
+                                                                double (&out)[4]) {
   powerOnLanesOf<4>(x, y, out);
 }
-CALVORO_FOR_UNIT("avx512f,avx2,fma")
-void powerOnLanes(const double (&x)[8], double y, double (&out)[8]) {
+[[maybe_unused]] CALVORO_FOR_UNIT("avx512f,avx2,fma") void powerOnLanes(const double (&x)[8],
+                                                                        double y,
+                                                                        double (&out)[8]) {
   powerOnLanesOf<8>(x, y, out);
 }
 
@@ -445,10 +443,10 @@ std::uint32_t unkeptLanesOf(const Mask& kept) {
   for (std::size_t i = 0; i < N; ++i) bits |= kept[i] ? 0 : std::uint32_t{1} << i;
   return bits;
 }
-inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
+[[maybe_unused]] inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
   return unkeptLanesOf<4>(kept);
 }
-inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
+[[maybe_unused]] inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
   return unkeptLanesOf<8>(kept);
 }
 #endif
@@ -571,6 +569,7 @@ std::size_t loopOf(TemperatureUnit unit, const double* v, std::size_t n,
   CALVORO_LOOP_BY_UNIT(loop);
 }
 
+#if CALVORO_VECTOR_UNITS
 template <const FluidEntry& fluid>
 CALVORO_FOR_UNIT("avx2,fma")
 std::size_t avx2LoopOf(TemperatureUnit unit, const double* v, std::size_t n,
@@ -584,6 +583,7 @@ std::size_t avx512LoopOf(TemperatureUnit unit, const double* v, std::size_t n,
                          std::span<const Column> columns, Refusal refusal) {
   CALVORO_LOOP_BY_UNIT(laneLoop<8>);
 }
+#endif
 
 #undef CALVORO_LOOP_BY_UNIT
 #undef CALVORO_FOR_UNIT
@@ -593,7 +593,12 @@ using Loop = std::size_t (*)(TemperatureUnit, const double*, std::size_t, std::s
 
 template <std::size_t... row>
 constexpr std::array<std::array<Loop, sizeof...(row)>, 3> loopsOf(std::index_sequence<row...>) {
+#if CALVORO_VECTOR_UNITS
   return {{{loopOf<*kRows[row]>...}, {avx2LoopOf<*kRows[row]>...}, {avx512LoopOf<*kRows[row]>...}}};
+#else
+  // widestVectorUnits() is Portable: the other rows are never taken.
+  return {{{loopOf<*kRows[row]>...}, {loopOf<*kRows[row]>...}, {loopOf<*kRows[row]>...}}};
+#endif
 }
 
 // Every row has its loops, by VectorUnits, so none falls back to the generic one and its calls.

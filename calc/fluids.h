@@ -13,6 +13,15 @@
 #include "calc/calc_state.h"
 #include "calc/lanes.h"
 
+// The vector units are x86's. Where the compiler can ask the CPU for them, the lane loops are
+// built for each; elsewhere, as in WebAssembly, only the one-point loop is built, and every
+// call takes it.
+#if __has_builtin(__builtin_cpu_supports) && __has_include(<immintrin.h>)
+#define CALVORO_VECTOR_UNITS 1
+#else
+#define CALVORO_VECTOR_UNITS 0
+#endif
+
 namespace calvoro {
 
 // A closed form over the fields of the working record, written once as a generic lambda and
@@ -22,10 +31,20 @@ class Correlation {
  public:
   constexpr Correlation(std::nullptr_t = nullptr) {}
   template <typename Form>
-  constexpr Correlation(Form) : one_(&one<Form>), four_(&lanes<Form, 4>), eight_(&lanes<Form, 8>) {}
+#if CALVORO_VECTOR_UNITS
+  constexpr Correlation(Form) : one_(&one<Form>), four_(&lanes<Form, 4>), eight_(&lanes<Form, 8>) {
+  }
+#else
+  constexpr Correlation(Form) : one_(&one<Form>) {
+  }
+#endif
 
-  explicit constexpr operator bool() const { return one_ != nullptr; }
-  double operator()(const CalcState& s) const { return one_(s); }
+  explicit constexpr operator bool() const {
+    return one_ != nullptr;
+  }
+  double operator()(const CalcState& s) const {
+    return one_(s);
+  }
   template <std::size_t N>
   [[gnu::always_inline]] LanesOf<N> operator()(const LaneStateOf<N>& s) const {
     LanesOf<N> out;
@@ -78,6 +97,9 @@ struct FluidEntry {
 
   constexpr bool inWindow() const { return routine != nullptr; }
 };
+
+// The pressure for which every value of every fluid stands.
+inline constexpr std::string_view kPressure = "101325 Pa";
 
 // Every fluid. The rows the window lists are its list and its dispatch, in this order: the
 // first equal text wins. The table program and the module take every row.
