@@ -30,6 +30,7 @@
 #include "calc/temperature_text.h"
 #include "calc/units.h"
 #include "calvoro/version.h"
+#include "cli/table_points.h"
 #include "cli/table_writer.h"
 #include "present/results_panel.h"
 #include "units/output_units.h"
@@ -416,37 +417,17 @@ std::variant<Chosen, Failure> choosePoints(const Request& r,
   return all;
 }
 
-// What a press of Compute gives for a point.
-enum class Outcome { Computed, NotANumber, Outside };
-
-// Whether a press of Compute would take the point, from its kelvin value and the fluid's
-// interval alone: the check before a table, which computes no property.
-Outcome tryPoint(const FluidEntry& fluid, std::string_view text, TemperatureUnit unit) {
-  const std::optional<double> v = readTemperature(text);
-  if (!v) return Outcome::NotANumber;
-  return accepts(fluid, toKelvin(*v, unit)) ? Outcome::Computed : Outcome::Outside;
-}
-
-// A point as a press of Compute takes it: the text read as the window reads it, in kelvin,
-// and the fluid's frame, its values written to `columns`.
-Outcome computePoint(const FluidEntry& fluid, std::string_view text, TemperatureUnit unit,
-                     std::span<const Column> columns) {
-  const std::optional<double> v = readTemperature(text);
-  if (!v) return Outcome::NotANumber;
-  return evaluateMany(fluid, unit, &*v, 1, columns, Refusal::Stop) == 1 ? Outcome::Computed
-                                                                        : Outcome::Outside;
-}
-
-// The refusal of a point in the table's words: the fluid, the text, the unit and the message
-// that the window shows for it, and for a point outside the interval the way out.
+// The refusal of a point in the table's words, and for a point outside the interval the way
+// out.
 Failure refused(const FluidEntry& fluid, std::string_view text, std::string_view unit,
                 Outcome outcome) {
-  std::string message =
-      std::string(fluid.text) + " at " + inQuotes(text) + " " + std::string(unit) + ": ";
-  if (outcome == Outcome::NotANumber) return {kRefused, message + std::string(kNotANumberMessage)};
-  return {kRefused, message + outOfRangeMessage(fluid) +
-                        "\nLeave such points out with --out-of-range skip, or give them empty "
-                        "rows with --out-of-range empty."};
+  std::string message = refusalOf(fluid, text, unit, outcome);
+  if (outcome == Outcome::Outside) {
+    message +=
+        "\nLeave such points out with --out-of-range skip, or give them empty rows with "
+        "--out-of-range empty.";
+  }
+  return {kRefused, message};
 }
 
 // What the table is made of, once the request has been read and checked.
@@ -474,13 +455,10 @@ std::optional<Failure> checkPoint(const Plan& plan, const FluidEntry& fluid,
   return std::nullopt;
 }
 
-// A table that refuses points outside an interval is whole or not written at all: every
-// point is tried before the first row, by its kelvin value alone. A range needs only its two
-// ends: its points are exact decimals between them (or, by points, 15-digit texts of a
-// monotonic sum), their reading and the kelvin conversion round monotonically, and the
-// interval is open. Under skip and empty a text that is no number still refuses the table. A
-// file is read through once for this, and its rows counted; standard input is checked line
-// by line as its rows are written.
+// A table that refuses points outside an interval is whole or not written at all, so every
+// point is tried before the first row (firstRefused). Under skip and empty a text that is no
+// number still refuses the table. A file is read through once for this, and its rows
+// counted; standard input is checked line by line as its rows are written.
 std::optional<Failure> check(Plan& plan) {
   if (plan.source == Source::StandardInput) return std::nullopt;
   const bool text = plan.layout.format == Format::Text;
@@ -508,15 +486,10 @@ std::optional<Failure> check(Plan& plan) {
   }
   for (std::size_t f = 0; f < plan.fluids.size(); ++f) {
     const Points& points = plan.tables[f];
-    std::vector<std::uint64_t> tried;
-    if (!points.isRange()) {
-      for (std::uint64_t i = 0; i < points.size(); ++i) tried.push_back(i);
-    } else if (plan.outOfRange == OutOfRange::Refuse) {
-      tried = {0, points.size() - 1};
-    }
-    for (const std::uint64_t i : tried) {
-      if (auto failure = checkPoint(plan, *plan.fluids[f], points.text(i))) return failure;
-    }
+    const FluidEntry& fluid = *plan.fluids[f];
+    if (const auto r =
+            firstRefused(fluid, points, plan.unit, plan.outOfRange == OutOfRange::Refuse))
+      return refused(fluid, r->text, plan.unitText, r->outcome);
     if (!text) continue;
     for (std::uint64_t i = 0; i < points.size(); ++i) {
       plan.layout.givenWidth = std::max(plan.layout.givenWidth, trimBlanks(points.text(i)).size());
@@ -535,8 +508,8 @@ void listFluids(std::ostream& out) {
     line += std::string(f->lowText) + " < T < " + std::string(f->highText) + "\n";
     out << line;
   }
-  out << "\nThe values stand for 101325 Pa; how far each lies from reference data: "
-      << kDocumentation << "/accuracy.md\n";
+  out << "\nThe values stand for " << kPressure
+      << "; how far each lies from reference data: " << kDocumentation << "/accuracy.md\n";
 }
 
 // --help, --version and --list are answered at once: the program ends with this code.
@@ -805,11 +778,24 @@ Failure writeFailure() {
   return {kWriteFailed, message + "."};
 }
 
+// The table's text to a stream, whose state tells after each row whether the writes went
+// through.
+class StreamSink final : public TableSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void write(std::string_view text) override {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
+ private:
+  std::ostream& out_;
+};
+
 // Writes the rows of a checked plan, each as its point is computed.
 class RowWriter {
  public:
   RowWriter(const Plan& plan, std::ostream& out, std::ostream& err)
-      : plan_(plan), out_(out), writer_(out, plan.layout), progress_(err, plan.rows) {
+      : plan_(plan), out_(out), sink_(out), writer_(sink_, plan.layout), progress_(err, plan.rows) {
     for (std::size_t i = 0; i < kQuantities; ++i) into_[i] = &values_[i];
     columns_ = quantityColumns(into_);
   }
@@ -849,6 +835,7 @@ class RowWriter {
  private:
   const Plan& plan_;
   std::ostream& out_;
+  StreamSink sink_;
   TableWriter writer_;
   Progress progress_;
   std::array<double, kQuantities> values_{};

@@ -53,7 +53,7 @@ ShortText valueText(double v, bool exact) {
 
 }  // namespace
 
-TableWriter::TableWriter(std::ostream& out, TableLayout layout)
+TableWriter::TableWriter(TableSink& out, TableLayout layout)
     : out_(out), layout_(layout), givenT_(layout_.units.writesTIn(layout_.unit)) {
   std::array<std::string_view, kQuantities> units;
   for (std::size_t i = 0; i < kQuantities; ++i) units[i] = layout_.units.unitText(i);
@@ -98,14 +98,14 @@ void TableWriter::endLine() {
   }
   line_ += layout_.format == Format::Csv ? "\r\n" : "\n";
   errno = 0;  // what a failed write says, not what formatting the row left
-  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  out_.write(line_);
   line_.clear();
   firstCell_ = true;
 }
 
 void TableWriter::header() {
   if (layout_.format == Format::Json) {
-    out_ << "[";
+    out_.write("[");
     return;
   }
   if (layout_.format == Format::Ndjson || !layout_.header) return;
@@ -180,7 +180,7 @@ void TableWriter::put(
     line_ += '}';
     if (layout_.format == Format::Ndjson) line_ += '\n';
     errno = 0;
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    out_.write(line_);
     line_.clear();
   } else {
     for (std::size_t c : layout_.columns) {
@@ -200,7 +200,7 @@ void TableWriter::put(
 }
 
 void TableWriter::finish() {
-  if (layout_.format == Format::Json) out_ << (firstRow_ ? "]\n" : "\n]\n");
+  if (layout_.format == Format::Json) out_.write(firstRow_ ? "]\n" : "\n]\n");
 }
 
 }  // namespace calvoro

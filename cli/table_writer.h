@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +33,19 @@ struct TableLayout {
   std::size_t givenWidth = 0;
 };
 
+// Where a table's text goes, a line or a JSON object at a time: a stream for calvoro-table, a
+// string for the web page, so that the page needs no stream library and writes the same bytes.
+class TableSink {
+ public:
+  virtual void write(std::string_view text) = 0;
+
+ protected:
+  ~TableSink() = default;
+};
+
 class TableWriter {
  public:
-  TableWriter(std::ostream& out, TableLayout layout);
+  TableWriter(TableSink& out, TableLayout layout);
 
   void header();
   // One row: the fluid, the temperature as given, and T and the properties computed from
@@ -53,7 +62,7 @@ class TableWriter {
   void cell(std::string_view text, std::size_t width, bool alignRight);
   void endLine();
 
-  std::ostream& out_;
+  TableSink& out_;
   TableLayout layout_;
   std::array<std::string, kTableColumns> headings_;
   std::array<std::size_t, kTableColumns> widths_{};
