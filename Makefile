@@ -11,8 +11,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: accuracy setup build native clang sanitize fuzz-build run test fuzz bench install uninstall package \
-  screenshot plot clean
+.PHONY: accuracy setup build native clang sanitize fuzz-build web run test fuzz bench install uninstall \
+  package screenshot plot clean
 
 setup:
 	@scripts/setup.sh
@@ -40,18 +40,24 @@ fuzz-build: setup
 	cmake --preset fuzz $(WERROR)
 	cmake --build build-fuzz -j $(JOBS)
 
+# The web page: the core compiled to WebAssembly by Debian's emscripten, into build/web/.
+web: setup
+	cmake --preset web $(WERROR)
+	cmake --build --preset web -j $(JOBS)
+
 run: build
 	./build/calvoro
 
-test: build native clang sanitize fuzz-build
+test: build native clang sanitize fuzz-build web
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-native --output-on-failure -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	tests/web/run.sh build/web build/web_commands build/calvoro-table
 	scripts/fuzz.sh 10
 	scripts/package.sh
 	tests/package_test.sh calvoro_*.deb python3-calvoro_*.deb libcalvoro1_*.deb libcalvoro-dev_*.deb \
-	  libreoffice-calvoro_*.deb
+	  libreoffice-calvoro_*.deb calvoro-web_*.deb
 
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -110,5 +116,5 @@ accuracy: build
 	PYTHONPATH=$(CURDIR)/build/python /usr/bin/python3 scripts/accuracy.py
 
 clean:
-	rm -rf build build-core build-native build-clang build-asan build-fuzz build-install build-wheel \
+	rm -rf build build-core build-native build-clang build-asan build-fuzz build-web build-install build-wheel \
 	  *calvoro*_*.deb

@@ -50,6 +50,8 @@ packages=(
   pkg-config gfortran abi-dumper abi-compliance-checker  # libcalvoro's examples and its ABI
   libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions,
   libreoffice-dev  # and unoidl-write, which compiles their interface
+  emscripten python3-markdown  # the web page: the core as WebAssembly, the accuracy page
+  chromium  # and a real browser to test it in
   "$@"
 )
 
