@@ -4,9 +4,10 @@
 # Then libcalvoro: its SONAME, exports and symbols, and the examples in four languages built
 # with only what the two library packages install, run, and checked against calvoro-table.
 # Last libreoffice-calvoro: the Calc functions from the unpacked package, as LibreOffice finds
-# bundled extensions, on the unpacked module.
+# bundled extensions, on the unpacked module. And calvoro-web: the page's files where the README
+# says, the page in one file whole, and lintian's verdict.
 # Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb LIBCALVORO1.deb LIBCALVORO-DEV.deb
-#   LIBREOFFICE-CALVORO.deb
+#   LIBREOFFICE-CALVORO.deb CALVORO-WEB.deb
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$(realpath "$1")
@@ -14,6 +15,7 @@ pydeb=$(realpath "$2")
 libdeb=$(realpath "$3")
 devdeb=$(realpath "$4")
 calcdeb=$(realpath "$5")
+webdeb=$(realpath "$6")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -169,5 +171,16 @@ lintian --display-info --fail-on error,warning,info "$calcdeb" >"$work/lintian" 
 /usr/bin/python3 "$here/calc_test.py" "$extensions" "$root/usr/bin/calvoro-table" \
   "$work/py/usr/lib/python3/dist-packages" C || fail "the Calc functions of the package"
 
-[ "$failed" -eq 0 ] && echo "package: 5 passed, 0 failed"
+dpkg-deb -x "$webdeb" "$work/web"
+for file in index.html page.js calvoro.css calvoro-core.js calvoro-core.wasm calvoro.html \
+  accuracy.html accuracy.png calvoro.svg; do
+  [ -s "$work/web/usr/share/calvoro/web/$file" ] || fail "calvoro-web lacks /usr/share/calvoro/web/$file"
+done
+# The page in one file carries its core: it loads nothing beside it.
+grep -q 'data:application/octet-stream;base64,AGFzbQ' "$work/web/usr/share/calvoro/web/calvoro.html" ||
+  fail "calvoro.html does not hold its WebAssembly"
+lintian --display-info --fail-on error,warning,info "$webdeb" >"$work/lintian" 2>&1 ||
+  fail "lintian on calvoro-web: $(cat "$work/lintian")"
+
+[ "$failed" -eq 0 ] && echo "package: 6 passed, 0 failed"
 exit "$failed"
