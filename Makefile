@@ -64,7 +64,7 @@ fuzz: fuzz-build
 
 # Speed and memory, each beside its floor measured in the same run.
 # qemu-user runs the table on emulated CPUs of other kinds, to compare their doubles.
-bench: build
+bench: build web
 	@scripts/setup.sh qemu-user
 	bench/run.sh build
 

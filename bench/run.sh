@@ -47,3 +47,11 @@ QT_QPA_PLATFORM=offscreen "$build/startup_runner" "$build/bench_startup" "$runs"
 
 start_xvfb
 QT_QPA_PLATFORM=xcb "$build/startup_runner" "$build/bench_startup" "$runs" Xvfb
+
+# The page: its WebAssembly core against the native build on 10^6 random presses (ten seeds
+# of 10^5), then its figures in Debian's chromium.
+for seed in 1 2 3 4 5 6 7 8 9 10; do
+  node --no-experimental-fetch "$(dirname "$0")/../tests/web/same_as_native.mjs" "$build/web" \
+    "$build/web_commands" "$build/calvoro-table" 100000 "$seed"
+done
+(cd "$(dirname "$0")/.." && node bench/web_bench.mjs "$build/web" "$build/web_commands" "$runs")

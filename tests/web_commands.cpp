@@ -4,7 +4,10 @@
 //   compute TEXT UNIT FLUID  ->  the answer, a tab, the doubles of the press
 //   table FLUIDS UNIT FROM TO STEP POINTS OUTSIDE  ->  the answer, a tab, the CSV in JSON
 //   page  ->  the texts the page is built from
+//   bench compute|table N  ->  nanoseconds a call, over N presses or N tables of 10^4 points,
+//     for bench/web_bench.mjs to set the page's times beside
 
+#include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,7 +31,19 @@ int main() {
       for (const auto& word : call) a.push_back(word.is_string() ? word.get<std::string>() : "");
     }
     if (a.empty()) a.emplace_back();
-    if (a[0] == "page" && a.size() == 1) {
+    if (a[0] == "bench" && a.size() == 3) {
+      const long n = std::stol(a[2]);
+      const auto t0 = std::chrono::steady_clock::now();
+      for (long i = 0; i < n; ++i) {
+        if (a[1] == "compute") {
+          calvoro_compute("80", "Celsius", "Water");
+        } else {
+          calvoro_table("water", "Celsius", "0.02", "119.98", "", "10000", "refuse");
+        }
+      }
+      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - t0;
+      std::cout << took.count() / double(n) << '\n';
+    } else if (a[0] == "page" && a.size() == 1) {
       std::cout << calvoro_page() << '\n';
     } else if (a[0] == "compute" && a.size() == 4) {
       std::cout << calvoro_compute(a[1].c_str(), a[2].c_str(), a[3].c_str());

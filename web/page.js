@@ -340,7 +340,9 @@
 
   loadCalvoro().then((core) => {
     start(core);
-    // For whoever waits on the page, a test among them: the form now computes.
+    // For whoever waits on the page, a test among them: the form now computes. The core stays
+    // at hand in the browser's console as calvoroCore.
+    window.calvoroCore = core;
     document.documentElement.dataset.ready = "true";
   });
 })();

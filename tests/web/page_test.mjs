@@ -215,8 +215,8 @@ await check("a table, its CSV download and its plot", async () => {
   // 10^4 points in the page: the table computed, written, parsed, laid out and plotted.
   await page.uncheck("input[name=fluid][value=air]");
   await page.check("input[name=by][value=points]");
-  await page.fill("#from", "0.01");
-  await page.fill("#to", "119.99");
+  await page.fill("#from", "0.02");
+  await page.fill("#to", "119.98");
   await page.fill("#points", "10000");
   const times = [];
   for (let i = 0; i < 7; ++i) {
