@@ -3,12 +3,14 @@
 // each answer is a text that stays valid until the next call.
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "calc/calc_state.h"
