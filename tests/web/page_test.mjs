@@ -170,6 +170,12 @@ await check("the messages, spoken as alerts, and the results as a status", async
   await press(page, "80", "Celsius", "Water");
   const snapshot = await page.locator("#results").ariaSnapshot();
   expect(snapshot.includes("kilograms per cubic metre") && snapshot.includes("Density:"), snapshot);
+  // Compute with no fluid chosen: the browser asks for one, and moves there.
+  await page.goto(page.url());
+  await page.waitForSelector("html[data-ready=true]", { state: "attached" });
+  await page.press("#Text1", "Enter");
+  const asked = await page.evaluate(() => [document.activeElement.id, document.querySelector("#Combo2").validationMessage]);
+  expect(asked[0] === "Combo2" && asked[1] !== "", "no fluid: " + asked.join(" "));
   const labelled = await page.$$eval("input, select", (all) => all.every((e) => e.labels.length > 0 || e.getAttribute("aria-label")));
   expect(labelled, "an input without a label");
   await context.close();
