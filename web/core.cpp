@@ -136,9 +136,11 @@ const char* calvoro_page() {
     page["captions"][name] = control(name).caption;
   for (const char* name : {"Text1", "Combo1", "Combo2"}) {
     const ControlRow& c = control(name);
-    page["inputs"][name] = {{"initial", c.caption},
-                            {"name", c.accessibleName ? c.accessibleName : ""},
-                            {"description", c.description ? c.description : ""}};
+    page["inputs"][name] = {
+        {"initial", c.caption},
+        {"longest", c.kind == ControlKind::TextBox ? kLongestTemperature : kLongestName},
+        {"name", c.accessibleName ? c.accessibleName : ""},
+        {"description", c.description ? c.description : ""}};
   }
   page["units"] = json::array();
   for (std::string_view u : kUnitList) {

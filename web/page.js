@@ -55,6 +55,8 @@
     $("Frame1").textContent = page.captions.Frame1;
     const temperature = $("Text1"), unit = $("Combo1"), fluid = $("Combo2");
     temperature.value = page.inputs.Text1.initial;
+    temperature.maxLength = page.inputs.Text1.longest;
+    for (const id of ["from", "to", "step", "points"]) $(id).maxLength = page.inputs.Text1.longest;
     for (const u of page.units) option(unit, u.text, u.text);
     unit.value = page.inputs.Combo1.initial;
     for (const u of page.units) option($("range-unit"), u.text, u.text);
