@@ -45,12 +45,22 @@ export function commandsFor(page, seedValue) {
   const fluids = page.fluids.map((f) => f.text);
   const units = page.units.map((u) => u.text);
 
-  function presses(count) {
+  // Half of the texts lie inside the fluid's interval, written in the unit's own numbers.
+  function inside(fluidText, unit) {
+    const f = page.fluids.find((g) => g.text === fluidText) ?? pick(page.fluids);
+    const k = Number(f.low) + random() * (Number(f.high) - Number(f.low));
+    const v = unit === "Celsius" ? k - 273.15 : unit === "Fahrenheit" ? k * 1.8 - 459.67 : unit === "Rankine" ? k * 1.8 : k;
+    return int(2) === 0 ? String(v) : v.toFixed(int(9));
+  }
+  // formOnly: only the units and fluids that the page's lists hold.
+  function presses(count, formOnly = false) {
     const out = [];
+    const listed = page.fluids.filter((f) => f.inWindow).map((f) => f.text);
     for (let i = 0; i < count; ++i) {
-      const unit = int(40) === 0 ? pick(["kelvin", "", "Celsius ", "C", "°C"]) : pick(units);
-      const fluid = int(40) === 0 ? pick([page.inputs.Combo2.initial, "water", "Water ", ""]) : pick(fluids);
-      out.push(["compute", typed(), unit, fluid]);
+      const unit = !formOnly && int(40) === 0 ? pick(["kelvin", "", "Celsius ", "C", "°C"]) : pick(units);
+      const fluid = formOnly ? pick(listed)
+        : int(40) === 0 ? pick([page.inputs.Combo2.initial, "water", "Water ", ""]) : pick(fluids);
+      out.push(["compute", int(2) === 0 ? inside(fluid, unit) : typed(), unit, fluid]);
     }
     return out;
   }

@@ -93,11 +93,7 @@ const pageTexts = JSON.parse(nativeAnswers(spawnSync, webCommands, [["page"]])[0
 await check("typed presses give the native build's texts", async () => {
   const { context, page, errors } = await open();
   // Only what the form can hold: the units and fluids it lists.
-  const generate = commandsFor(pageTexts, 7);
-  const units = pageTexts.units.map((u) => u.text);
-  const fluids = pageTexts.fluids.filter((f) => f.inWindow).map((f) => f.text);
-  const calls = generate.presses(typedPresses).map(([, text, , ]) =>
-    ["compute", text, generate.pick(units), generate.pick(fluids)]);
+  const calls = commandsFor(pageTexts, 7).presses(typedPresses, true);
   const expected = nativeAnswers(spawnSync, webCommands, calls);
   let shown = 0;
   for (let i = 0; i < calls.length; ++i) {
