@@ -119,6 +119,55 @@ struct StringSink final : TableSink {
   void write(std::string_view part) override { text += part; }
 };
 
+// The table's CSV into `csv`, as calvoro-table writes each row: a point outside the interval
+// gets an empty row, or is left out and counted.
+std::uint64_t writeTable(const std::vector<const FluidEntry*>& fluids, const Points& points,
+                         std::string_view unitText, bool emptyRows) {
+  TableLayout layout;
+  layout.format = Format::Csv;
+  layout.unit = unitText;
+  StringSink sink(csv);
+  TableWriter writer(sink, layout);
+  writer.header();
+  std::array<double, kQuantities> values{};
+  std::array<double*, kQuantities> into{};
+  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &values[i];
+  const auto columns = quantityColumns(into);
+  const TemperatureUnit unit = unitOf(unitText);
+  std::uint64_t skipped = 0;
+  for (const FluidEntry* f : fluids) {
+    for (std::uint64_t i = 0; i < points.size(); ++i) {
+      const std::string point = points.text(i);
+      const std::string_view text = trimBlanks(point);
+      if (computePoint(*f, text, unit, columns) == Outcome::Computed) {
+        writer.row(f->text, text, values);
+      } else if (emptyRows) {
+        writer.emptyRow(f->text, text, toKelvin(*readTemperature(text), unit));
+      } else {
+        ++skipped;
+      }
+    }
+  }
+  writer.finish();
+  return skipped;
+}
+
+// The calvoro-table command that writes the same table.
+std::string commandOf(const std::vector<const FluidEntry*>& fluids, std::string_view unitText,
+                      std::string_view from, std::string_view to, std::string_view spacing,
+                      std::string_view count, std::string_view outside) {
+  std::string names;
+  for (const FluidEntry* f : fluids) {
+    names += (names.empty() ? "" : ",") + std::string(f->shortName);
+  }
+  std::string command = "calvoro-table " + shellWord(names) + " --unit " +
+                        shellWord(lowerCase(unitText)) + " --from " + shellWord(trimBlanks(from)) +
+                        " --to " + shellWord(trimBlanks(to)) + " " + std::string(spacing) + " " +
+                        shellWord(trimBlanks(count)) + " --format csv";
+  if (!outside.empty()) command += " --out-of-range " + std::string(outside);
+  return command;
+}
+
 }  // namespace
 }  // namespace calvoro
 
@@ -272,44 +321,9 @@ const char* calvoro_table(const char* fluids, const char* unit, const char* from
     }
   }
 
-  TableLayout layout;
-  layout.format = Format::Csv;
-  layout.unit = *unitText;
-  StringSink sink(csv);
-  TableWriter writer(sink, layout);
-  writer.header();
-  std::array<double, kQuantities> values{};
-  std::array<double*, kQuantities> into{};
-  for (std::size_t i = 0; i < kQuantities; ++i) into[i] = &values[i];
-  const auto columns = quantityColumns(into);
-  std::uint64_t skipped = 0;
-  for (const FluidEntry* f : chosen) {
-    for (std::uint64_t i = 0; i < table.size(); ++i) {
-      const std::string text = table.text(i);
-      if (computePoint(*f, text, u, columns) == Outcome::Computed) {
-        writer.row(f->text, text, values);
-      } else if (outsideText == "empty") {
-        writer.emptyRow(f->text, text, toKelvin(*readTemperature(text), u));
-      } else {
-        ++skipped;
-      }
-    }
-  }
-  writer.finish();
-
-  std::string command = "calvoro-table";
-  std::string names;
-  for (const FluidEntry* f : chosen)
-    names += (names.empty() ? "" : ",") + std::string(f->shortName);
-  for (const std::string& word :
-       {names, std::string("--unit"), lowerCase(*unitText), std::string("--from"),
-        std::string(trimBlanks(from)), std::string("--to"), std::string(trimBlanks(to)),
-        std::string(byStep ? "--step" : "--points"),
-        std::string(trimBlanks(byStep ? step : points)), std::string("--format"),
-        std::string("csv")}) {
-    command += " " + shellWord(word);
-  }
-  if (!refuseOutside) command += " --out-of-range " + std::string(outsideText);
+  const std::uint64_t skipped = writeTable(chosen, table, *unitText, outsideText == "empty");
+  const std::string command = commandOf(chosen, *unitText, from, to, byStep ? "--step" : "--points",
+                                        byStep ? step : points, refuseOutside ? "" : outsideText);
   return give({{"rows", rows - skipped}, {"skipped", skipped}, {"command", command}});
 }
 

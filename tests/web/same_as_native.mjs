@@ -16,7 +16,10 @@ const core = await createRequire(import.meta.url)(path.resolve(webDir, "calvoro-
 const page = JSON.parse(core.ccall("calvoro_page", "string", [], []));
 const generate = commandsFor(page, seedArg ?? 20261231);
 const commands = generate.presses(presses);
-const tables = generate.tables(400);
+// And tables whose ends carry blanks, which calvoro-table leaves out of the rows' texts.
+const tables = [...generate.tables(400),
+  ["table", "water", "Celsius", " 10 ", "\t20", "", "3", "refuse"],
+  ["table", "air,helium", "Kelvin", " 250", "300 ", "10", "", "empty"]];
 const all = [...commands, ...tables];
 
 const expected = nativeAnswers(spawnSync, native, all);
