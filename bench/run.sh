@@ -54,4 +54,5 @@ for seed in 1 2 3 4 5 6 7 8 9 10; do
   node --no-experimental-fetch "$(dirname "$0")/../tests/web/same_as_native.mjs" "$build/web" \
     "$build/web_commands" "$build/calvoro-table" 100000 "$seed"
 done
+"$(dirname "$0")/../tests/web/run.sh" --install
 (cd "$(dirname "$0")/.." && node bench/web_bench.mjs "$build/web" "$build/web_commands" "$runs")

@@ -2,9 +2,9 @@
 # The page's tests: its WebAssembly core against the native build under node, then the page
 # in Debian's chromium. Without chromium the browser's part is skipped, and says so.
 # Usage: tests/web/run.sh WEB_DIR WEB_COMMANDS CALVORO_TABLE [PRESSES]
+#        tests/web/run.sh --install   (only the browser's driver and checker, for make bench)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-web=$1 native=$2 table=$3 presses=${4:-100000}
 
 # The browser's driver and checker, at the versions the lockfile pins; nothing else installs.
 command -v npm >/dev/null || { echo "FAIL: the page's tests need node and npm"; exit 1; }
@@ -12,6 +12,8 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.calvoro-lock" 2>/dev/
   (cd "$here" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
   cp "$here/package-lock.json" "$here/node_modules/.calvoro-lock"
 fi
+[ "${1:-}" = --install ] && exit 0
+web=$1 native=$2 table=$3 presses=${4:-100000}
 
 # Fetch in node 20 reads a path as a URL; the module loads its wasm from disk without it.
 node --no-experimental-fetch "$here/same_as_native.mjs" "$web" "$native" "$table" "$presses"
