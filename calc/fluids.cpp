@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -335,6 +336,31 @@ template <typename State>
   s.beta = c.beta ? c.beta(s) : 1 / s.T;
 }
 
+// The records of a block, built only for the points it holds, so that a point alone builds
+// one. On the stack, so that nothing of a call outlives it on its thread: a per-thread block
+// would hold a destructor for every thread that ever computed, and keep a library that links
+// the core from being unloaded.
+template <std::size_t N>
+class Records {
+ public:
+  Records() = default;
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+  ~Records() {
+    for (std::size_t i = 0; i < built_; ++i) (*this)[i].~CalcState();
+  }
+  void build(std::size_t m) {
+    for (; built_ < m; ++built_) new (raw_ + built_ * sizeof(CalcState)) CalcState();
+  }
+  CalcState& operator[](std::size_t i) {
+    return *std::launder(reinterpret_cast<CalcState*>(raw_ + i * sizeof(CalcState)));
+  }
+
+ private:
+  alignas(CalcState) unsigned char raw_[N * sizeof(CalcState)];
+  std::size_t built_ = 0;
+};
+
 [[gnu::always_inline]] inline std::size_t loop(const FluidEntry& fluid, TemperatureUnit unit,
                                                const double* v, std::size_t n,
                                                std::span<const Column> columns, Refusal refusal) {
@@ -342,11 +368,11 @@ template <typename State>
   // divisions then overlap from one point to the next instead of waiting on each other. Each record
   // goes through the same steps as a single press.
   constexpr std::size_t kBlock = 64;
-  // Kept from call to call: a point alone should not pay for building 64 records.
-  thread_local std::array<CalcState, kBlock> block;
+  Records<kBlock> block;
   std::array<bool, kBlock> accepted;
   for (std::size_t start = 0; start < n; start += kBlock) {
     const std::size_t m = std::min(kBlock, n - start);
+    block.build(m);
     for (std::size_t j = 0; j < m; ++j) {
       CalcState& s = block[j];
       s.T = toKelvin(v[start + j], unit);
