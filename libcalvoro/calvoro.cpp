@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -23,6 +25,25 @@
 
 using namespace calvoro;
 
+// What libcalvoro.so.1 promises a compiled caller: the nine quantities, in this order, written
+// by every computing call. A new property in the catalogue would change the layout of every
+// caller's block under the same SONAME, overwriting the memory after it.
+static_assert(kQuantities == CALVORO_QUANTITY_COUNT && kProperties.size() == CALVORO_PROPERTY_COUNT,
+              "a new property changes what libcalvoro.so.1 writes: keep its nine quantities and "
+              "give the new one functions of its own, or raise the SONAME");
+static_assert(
+    [] {
+      constexpr std::string_view keys[] = {"rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"};
+      for (std::size_t i = 0; i < std::size(keys); ++i) {
+        if (kProperties[i].key != keys[i]) return false;
+      }
+      return true;
+    }(),
+    "the order of libcalvoro.so.1's quantities is fixed");
+static_assert(CALVORO_VERSION_NUMBER ==
+                  kVersionMajor * 1000000 + kVersionMinor * 1000 + kVersionPatch,
+              "calvoro.h's version is the project's");
+
 namespace {
 
 const FluidEntry* fluidAt(std::size_t fluid) {
@@ -38,12 +59,23 @@ bool validMode(int mode) {
   return mode == CALVORO_REFUSE || mode == CALVORO_NAN;
 }
 
-// The arguments every compute call checks first, in this order.
-calvoro_status checkCall(std::size_t fluid, std::size_t unit, int mode) {
+// The arguments every compute call checks first, in this order; `most` is the largest n
+// whose arrays can exist.
+calvoro_status checkCall(std::size_t fluid, std::size_t unit, int mode, std::size_t n,
+                         std::size_t most) {
   if (!fluidAt(fluid)) return CALVORO_UNKNOWN_FLUID;
   if (unit >= kUnitList.size()) return CALVORO_UNKNOWN_UNIT;
   if (!validMode(mode)) return CALVORO_BAD_MODE;
+  if (n > most) return CALVORO_TOO_MANY_POINTS;
   return CALVORO_OK;
+}
+
+// Whether n doubles from `a` and n from `b` share memory. Compared as addresses, which is
+// defined for unrelated arrays.
+bool overlap(const double* a, const double* b, std::size_t n) {
+  const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+  const std::uintptr_t bytes = n * sizeof(double);
+  return x < y + bytes && y < x + bytes;
 }
 
 // A text into the caller's buffer, as calvoro_text documents it.
@@ -81,6 +113,10 @@ const char* calvoro_version(int* major, int* minor, int* patch) {
   return kVersion;
 }
 
+int calvoro_version_number(void) {
+  return CALVORO_VERSION_NUMBER;
+}
+
 const char* calvoro_status_text(int status) {
   switch (status) {
     case CALVORO_OK:
@@ -100,7 +136,9 @@ const char* calvoro_status_text(int status) {
     case CALVORO_BAD_MODE:
       return "The out-of-range mode is neither CALVORO_REFUSE nor CALVORO_NAN.";
     case CALVORO_NO_MEMORY:
-      return "Memory for a text could not be had.";
+      return "Memory could not be had.";
+    case CALVORO_TOO_MANY_POINTS:
+      return "More points than any array of doubles can hold.";
   }
   return "Unknown status.";
 }
@@ -165,11 +203,11 @@ calvoro_status calvoro_unit_find(const char* name, size_t* unit) {
 }
 
 size_t calvoro_property_count(void) {
-  return kProperties.size();
+  return CALVORO_PROPERTY_COUNT;
 }
 
 size_t calvoro_quantity_count(void) {
-  return kQuantities;
+  return CALVORO_QUANTITY_COUNT;
 }
 
 const char* calvoro_property_key(size_t property) {
@@ -197,14 +235,16 @@ calvoro_status calvoro_property_find(const char* key, size_t* property) {
 
 calvoro_status calvoro_compute_columns(size_t fluid, size_t unit, const double* t, size_t n,
                                        double* const* columns, int out_of_range, size_t* refused) {
-  if (const calvoro_status status = checkCall(fluid, unit, out_of_range)) return status;
-  if (!columns) return CALVORO_NULL_POINTER;
-  const FluidEntry* f = fluidAt(fluid);
+  if (const calvoro_status status =
+          checkCall(fluid, unit, out_of_range, n, SIZE_MAX / sizeof(double))) {
+    return status;
+  }
   if (n == 0) {
     if (refused) *refused = 0;
     return CALVORO_OK;
   }
-  if (!t) return CALVORO_NULL_POINTER;
+  if (!columns || !t) return CALVORO_NULL_POINTER;
+  const FluidEntry* f = fluidAt(fluid);
   const TemperatureUnit u = unitOf(kUnitList[unit]);
 
   std::array<double*, kQuantities> into{};
@@ -213,28 +253,43 @@ calvoro_status calvoro_compute_columns(size_t fluid, size_t unit, const double* 
   // Only the quantities asked for are written, and so only those are computed.
   std::array<Column, kQuantities> wanted{};
   std::size_t count = 0;
+  bool inPlace = false;
   for (const Column& c : all) {
-    if (c.values) wanted[count++] = c;
+    if (!c.values) continue;
+    wanted[count++] = c;
+    inPlace = inPlace || overlap(c.values, t, n);
   }
   const std::span<const Column> chosen(wanted.data(), count);
 
-  if (out_of_range == CALVORO_REFUSE) {
-    const std::size_t done = evaluateMany(*f, u, t, n, chosen, Refusal::Stop);
-    if (refused) *refused = done;
-    return done == n ? CALVORO_OK : CALVORO_OUT_OF_RANGE;
-  }
-  evaluateMany(*f, u, t, n, chosen, Refusal::NaN);
-  if (refused) {
-    std::size_t first = 0;
-    while (first < n && accepts(*f, toKelvin(t[first], u))) ++first;
-    *refused = first;
-  }
-  return CALVORO_OK;
+  return guarded([&] {
+    // Temperatures that the results would overwrite before they are read are read from a
+    // copy.
+    std::vector<double> copy;
+    if (inPlace) {
+      copy.assign(t, t + n);
+      t = copy.data();
+    }
+    if (out_of_range == CALVORO_REFUSE) {
+      const std::size_t done = evaluateMany(*f, u, t, n, chosen, Refusal::Stop);
+      if (refused) *refused = done;
+      return done == n ? CALVORO_OK : CALVORO_OUT_OF_RANGE;
+    }
+    if (refused) {
+      std::size_t first = 0;
+      while (first < n && accepts(*f, toKelvin(t[first], u))) ++first;
+      *refused = first;
+    }
+    evaluateMany(*f, u, t, n, chosen, Refusal::NaN);
+    return CALVORO_OK;
+  });
 }
 
 calvoro_status calvoro_compute(size_t fluid, size_t unit, const double* t, size_t n, double* block,
                                int out_of_range, size_t* refused) {
-  if (const calvoro_status status = checkCall(fluid, unit, out_of_range)) return status;
+  if (const calvoro_status status =
+          checkCall(fluid, unit, out_of_range, n, SIZE_MAX / (kQuantities * sizeof(double)))) {
+    return status;
+  }
   if (n != 0 && !block) return CALVORO_NULL_POINTER;
   std::array<double*, kQuantities> columns{};
   for (std::size_t q = 0; q < kQuantities && block; ++q) columns[q] = block + q * n;
@@ -242,7 +297,7 @@ calvoro_status calvoro_compute(size_t fluid, size_t unit, const double* t, size_
 }
 
 calvoro_status calvoro_compute_one(size_t fluid, size_t unit, double t, double* values) {
-  if (const calvoro_status status = checkCall(fluid, unit, CALVORO_REFUSE)) return status;
+  if (const calvoro_status status = checkCall(fluid, unit, CALVORO_REFUSE, 1, 1)) return status;
   if (!values) return CALVORO_NULL_POINTER;
   std::array<double, kQuantities> point{};
   std::array<double*, kQuantities> columns{};

@@ -3,9 +3,12 @@
 #include <calvoro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,8 +59,10 @@ TEST(Library, NamesWhatTheWindowLists) {
   EXPECT_EQ(calvoro_property_find("Rho", &rho), CALVORO_UNKNOWN_PROPERTY);
 
   int major = -1, minor = -1, patch = -1;
-  EXPECT_STREQ(calvoro_version(&major, &minor, &patch), "1.1");
-  EXPECT_EQ(major * 100 + minor * 10 + patch, 110);
+  EXPECT_STREQ(calvoro_version(&major, &minor, &patch), "1.2");
+  EXPECT_EQ(major * 100 + minor * 10 + patch, 120);
+  EXPECT_EQ(calvoro_version_number(), CALVORO_VERSION_NUMBER);
+  EXPECT_EQ(CALVORO_VERSION_NUMBER, 1002000);
 }
 
 TEST(Library, ComputesThePinnedValues) {
@@ -135,16 +140,40 @@ TEST(Library, SaysWhatIsWrong) {
       {calvoro_unit_find("K", nullptr), CALVORO_NULL_POINTER},
       {calvoro_fluid_interval(0, nullptr, block), CALVORO_NULL_POINTER},
       {calvoro_refusal_message(0, 9, 300.0, nullptr, 0, nullptr), CALVORO_UNKNOWN_UNIT},
+      // n = 0 reads and writes nothing, once the fluid, unit and mode are known.
+      {calvoro_compute_columns(0, 2, nullptr, 0, nullptr, CALVORO_NAN, nullptr), CALVORO_OK},
+      {calvoro_compute_columns(0, 2, nullptr, 0, nullptr, 2, nullptr), CALVORO_BAD_MODE},
+      // An n whose arrays cannot exist, checked after the fluid and before the pointers.
+      {calvoro_compute(0, 2, t, SIZE_MAX, block, CALVORO_REFUSE, nullptr), CALVORO_TOO_MANY_POINTS},
+      {calvoro_compute(9, 2, t, SIZE_MAX, block, CALVORO_REFUSE, nullptr), CALVORO_UNKNOWN_FLUID},
+      {calvoro_compute(0, 2, t, SIZE_MAX / (9 * sizeof(double)) + 1, block, CALVORO_REFUSE,
+                       nullptr),
+       CALVORO_TOO_MANY_POINTS},
+      {calvoro_compute(0, 2, nullptr, SIZE_MAX / (9 * sizeof(double)), block, CALVORO_REFUSE,
+                       nullptr),
+       CALVORO_NULL_POINTER},
+      {calvoro_compute_columns(0, 2, t, SIZE_MAX / sizeof(double) + 1, nullptr, CALVORO_NAN,
+                               nullptr),
+       CALVORO_TOO_MANY_POINTS},
+      {calvoro_compute_columns(0, 2, nullptr, SIZE_MAX / sizeof(double), nullptr, CALVORO_NAN,
+                               nullptr),
+       CALVORO_NULL_POINTER},
+      {calvoro_text(1.0, nullptr, 8, nullptr), CALVORO_NULL_POINTER},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
   }
-  for (int status = 0; status <= 9; ++status) {
+  // Each status has a sentence of its own.
+  std::vector<std::string> texts;
+  for (int status = CALVORO_OK; status <= CALVORO_TOO_MANY_POINTS; ++status) {
     const char* text = calvoro_status_text(status);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(text).empty(), false);
+    EXPECT_STRNE(text, "Unknown status.") << status;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), text), texts.end()) << status;
+    texts.emplace_back(text);
   }
   EXPECT_STREQ(calvoro_status_text(-1), "Unknown status.");
+  EXPECT_STREQ(calvoro_status_text(CALVORO_TOO_MANY_POINTS + 1), "Unknown status.");
 }
 
 TEST(Library, WritesTextsIntoBuffersOfAnySize) {
@@ -170,6 +199,79 @@ TEST(Library, WritesTextsIntoBuffersOfAnySize) {
   ASSERT_EQ(calvoro_refusal_message(water, unitIndex("C"), 20.0, text, sizeof text, &needed),
             CALVORO_OK);
   EXPECT_STREQ(text, "");
+}
+
+TEST(Library, WritesTheTextsItsHeaderNames) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{-0.0, "0"},
+               {0.0, "0"},
+               {std::numeric_limits<double>::infinity(), "Infinity"},
+               {-std::numeric_limits<double>::infinity(), "-Infinity"},
+               {kNaN, "NaN"},
+               {-4.9406564584124654e-324, "-4.9406565e-324"}};
+  char text[64];
+  std::size_t needed = 0;
+  for (const auto& c : cases) {
+    ASSERT_EQ(calvoro_text(c.value, text, sizeof text, &needed), CALVORO_OK);
+    EXPECT_STREQ(text, c.text);
+  }
+  EXPECT_EQ(needed, std::size_t{CALVORO_TEXT_SIZE}) << "the longest text of any double";
+  // No double takes more: random bit patterns, all exponents and signs.
+  std::mt19937_64 bits(20261231);
+  std::size_t most = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t b = bits();
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    ASSERT_EQ(calvoro_text(x, text, CALVORO_TEXT_SIZE, &needed), CALVORO_OK) << x;
+    most = std::max(most, needed);
+  }
+  EXPECT_EQ(most, std::size_t{CALVORO_TEXT_SIZE});
+}
+
+// In place, the temperatures in the block or a column, as into separate arrays: every value
+// and every refused index alike, under both modes.
+TEST(Library, ComputesInPlaceAsIntoSeparateArrays) {
+  const std::size_t water = fluidIndex("water"), kelvin = unitIndex("K");
+  constexpr std::size_t n = 64;
+  std::vector<double> t(n);
+  for (std::size_t i = 0; i < n; ++i) t[i] = 274.0 + 1.7 * static_cast<double>(i);
+  std::vector<double> refusing = t;
+  refusing[40] = 250.0;  // outside water's interval
+  for (const int mode : {CALVORO_REFUSE, CALVORO_NAN}) {
+    for (const auto* points : {&t, &refusing}) {
+      if (mode == CALVORO_REFUSE && points == &refusing) continue;  // no results to compare
+      std::vector<double> apart(9 * n);
+      std::size_t refusedApart = 0;
+      ASSERT_EQ(
+          calvoro_compute(water, kelvin, points->data(), n, apart.data(), mode, &refusedApart),
+          CALVORO_OK);
+      // The temperatures where quantity 0, quantity 1 and the last go, and across two.
+      for (const std::size_t at : {std::size_t{0}, n, 8 * n, std::size_t{3}, n + 5}) {
+        std::vector<double> block(9 * n + 8, -1.0);
+        std::copy(points->begin(), points->end(), block.begin() + static_cast<std::ptrdiff_t>(at));
+        std::size_t refused = 0;
+        ASSERT_EQ(
+            calvoro_compute(water, kelvin, block.data() + at, n, block.data(), mode, &refused),
+            CALVORO_OK);
+        EXPECT_EQ(refused, refusedApart) << "mode " << mode << ", t at " << at;
+        EXPECT_EQ(std::memcmp(block.data(), apart.data(), 8 * apart.size()), 0)
+            << "mode " << mode << ", t at " << at;
+      }
+      // A column of calvoro_compute_columns that holds the temperatures.
+      std::vector<double> rho = *points;
+      std::vector<double*> columns(9, nullptr);
+      columns[1] = rho.data();
+      std::size_t refused = 0;
+      ASSERT_EQ(
+          calvoro_compute_columns(water, kelvin, rho.data(), n, columns.data(), mode, &refused),
+          CALVORO_OK);
+      EXPECT_EQ(refused, refusedApart);
+      EXPECT_EQ(std::memcmp(rho.data(), &apart[n], 8 * n), 0);
+    }
+  }
 }
 
 TEST(Library, TakesCallsFromManyThreadsAtOnce) {
