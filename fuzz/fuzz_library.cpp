@@ -1,8 +1,9 @@
 // Fuzzes libcalvoro's C interface: random fluid and unit indices (valid and not), modes,
-// lengths, temperatures of every bit pattern, buffers of every small size and null pointers
-// where the interface allows them. Every buffer is allocated at exactly the size the call is
-// told, so AddressSanitizer stops any read or write outside it; every call must return a
-// status that the header names, with the values it documents.
+// lengths up to 1000, temperatures of every bit pattern, buffers of every small size and null
+// pointers where the interface allows them. Every buffer is allocated at exactly the size the
+// call is told, so AddressSanitizer stops any read or write outside it; every call must return
+// a status that the header names, with the values it documents. The three computing calls,
+// and the block computed in place, must agree point by point, bit for bit.
 
 #include <cmath>
 #include <cstdint>
@@ -69,11 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t quantities = calvoro_quantity_count();
   const std::size_t fluid = in.byte() % (fluids + 2), unit = in.byte() % (units + 2);
   const int mode = in.byte() % 3;
-  const std::size_t n = in.byte() % 17;
+  // Mostly a few points; with the high bit, up to 1000, past the vector loops' blocks.
+  const std::uint8_t length = in.byte();
+  const std::size_t n = (length & 0x80) ? ((length & 0x7f) << 8 | in.byte()) % 1001 : length % 17;
   const std::uint8_t nulls = in.byte();
 
+  // Once the input runs out, the points still sweep across the intervals' ends.
   std::vector<double> t(n);
-  for (double& x : t) x = (in.byte() & 1) ? in.number() : 200 + in.byte() * 1.5;
+  for (std::size_t i = 0; i < n; ++i) {
+    t[i] = (in.byte() & 1) ? in.number() : 150 + 0.37 * static_cast<double>(i) + in.byte() * 1.5;
+  }
 
   // The array call into one block of exactly quantities * n doubles.
   auto block = std::make_unique<double[]>(quantities * n + (n == 0));
@@ -102,13 +108,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       columns[q] = owned[q].get();
     }
   }
+  const calvoro_status blockStatus = status;
   status = calvoro_compute_columns(fluid, unit, t.data(), n, columns.data(), mode, nullptr);
   require(known(status), "compute_columns returns a known status");
+  const bool blockWhole = blockStatus == CALVORO_OK && !(nulls & 1);
+  if (blockWhole) {
+    require(status == CALVORO_OK, "compute_columns takes what compute takes");
+    for (std::size_t q = 0; q < quantities; ++q) {
+      if (columns[q]) {
+        require(std::memcmp(columns[q], &block[q * n], n * sizeof(double)) == 0,
+                "compute_columns writes compute's doubles");
+      }
+    }
+  }
 
   auto values = std::make_unique<double[]>(quantities);
   status = calvoro_compute_one(fluid, unit, n ? t[0] : in.number(),
                                (nulls & 4) ? nullptr : values.get());
   require(known(status), "compute_one returns a known status");
+  // Every point alone, as the block has it: its values where it is inside, a refusal where
+  // the block has NaN.
+  for (std::size_t i = 0; blockWhole && !(nulls & 4) && i < n; ++i) {
+    status = calvoro_compute_one(fluid, unit, t[i], values.get());
+    if (status == CALVORO_OK) {
+      for (std::size_t q = 0; q < quantities; ++q) {
+        require(std::memcmp(&values[q], &block[q * n + i], sizeof(double)) == 0,
+                "compute_one writes the block's doubles");
+      }
+    } else {
+      require(status == CALVORO_OUT_OF_RANGE && mode == CALVORO_NAN && std::isnan(block[n + i]),
+              "compute_one refuses where the block has NaN");
+    }
+  }
+  // In place: the temperatures in the quantity the byte picks, or across two.
+  if (blockWhole && n > 0) {
+    const std::size_t at = in.byte() % (quantities * n);
+    auto inPlace = std::make_unique<double[]>(quantities * n + n);
+    std::memcpy(&inPlace[at], t.data(), n * sizeof(double));
+    std::size_t refusedInPlace = n + 1;
+    status = calvoro_compute(fluid, unit, &inPlace[at], n, inPlace.get(), mode, &refusedInPlace);
+    require(status == CALVORO_OK, "in place takes what separate arrays take");
+    require(std::memcmp(inPlace.get(), block.get(), quantities * n * sizeof(double)) == 0,
+            "in place writes the same doubles");
+    require((nulls & 2) || refusedInPlace == refused, "in place refuses the same point");
+  }
 
   // Texts into buffers of every small size.
   const std::size_t room = in.byte() % 40;
