@@ -120,7 +120,7 @@ libdir=$lib/usr/lib/$multiarch
 [ "$(readlink "$libdir/libcalvoro.so")" = libcalvoro.so.1 ] || fail "libcalvoro.so does not link to the SONAME"
 # Only the interface is exported, each symbol at the version node.
 exported=$(nm -D --defined-only "$libdir/libcalvoro.so.1" | awk '{print $3}' | sort)
-grep -v '^calvoro_.*@@CALVORO_1$\|^CALVORO_1$' <<<"$exported" &&
+grep -vE '^calvoro_.*@@CALVORO_1(\.[0-9]+)?$|^CALVORO_1(\.[0-9]+)?$' <<<"$exported" &&
   fail "libcalvoro exports more than calvoro_*"
 [ "$(grep -c '^calvoro_' <<<"$exported")" -eq "$(grep -c '^ calvoro_' "$here/../debian/libcalvoro1.symbols")" ] ||
   fail "the exports differ from debian/libcalvoro1.symbols: $exported"
@@ -129,22 +129,18 @@ for package in "$libdeb" "$devdeb"; do
     fail "lintian: $(cat "$work/lintian")"
 done
 
-examples=$here/../libcalvoro/examples
+examples=$lib/usr/share/doc/libcalvoro-dev/examples
+for example in example.c example.cpp example.f90 example.py CMakeLists.txt; do
+  [ -f "$examples/$example" ] || fail "libcalvoro-dev lacks /usr/share/doc/libcalvoro-dev/examples/$example"
+done
 export PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$lib
 export LD_LIBRARY_PATH=$libdir
 mkdir "$work/examples"
+# The -dev package's autopkgtest builds and runs its examples, here on the unpacked files.
+(cd "$work/examples" && AUTOPKGTEST_TMP="$work/examples" CALVORO_EXAMPLES="$examples" \
+  CALVORO_PREFIX="$lib/usr" sh "$here/../debian/tests/library-examples") >"$work/examples.log" 2>&1 ||
+  fail "debian/tests/library-examples: $(cat "$work/examples.log")"
 cd "$work/examples" || exit 1
-# shellcheck disable=SC2046  # pkg-config's words are the compiler's arguments
-gcc -std=c11 -Wall -Wextra -Werror "$examples/example.c" $(pkg-config --cflags --libs calvoro) \
-  -o example_c || fail "the C example does not build"
-cmake -S "$examples" -B cpp -DCMAKE_PREFIX_PATH="$lib/usr" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
-  >cmake.log 2>&1 && cmake --build cpp >>cmake.log 2>&1 || fail "the C++ example does not build: $(cat cmake.log)"
-# shellcheck disable=SC2046
-gfortran -Wall -Werror "$examples/example.f90" $(pkg-config --libs calvoro) -o example_f \
-  || fail "the Fortran example does not build"
-./example_c >c.out || fail "the C example exits $?"
-./cpp/example_cpp >cpp.out || fail "the C++ example exits $?"
-./example_f >f.out || fail "the Fortran example exits $?"
 /usr/bin/python3 "$examples/example.py" >py.out || fail "the Python example exits $?"
 /usr/bin/python3 "$here/library_examples.py" "$root/usr/bin/calvoro-table" c.out cpp.out f.out py.out ||
   fail "the examples' numbers are not calvoro-table's"
