@@ -40,8 +40,10 @@ static_assert(
       return true;
     }(),
     "the order of libcalvoro.so.1's quantities is fixed");
-static_assert(CALVORO_VERSION_NUMBER ==
-                  kVersionMajor * 1000000 + kVersionMinor * 1000 + kVersionPatch,
+static_assert(CALVORO_VERSION_MAJOR == kVersionMajor && CALVORO_VERSION_MINOR == kVersionMinor &&
+                  CALVORO_VERSION_PATCH == kVersionPatch &&
+                  CALVORO_VERSION_NUMBER ==
+                      kVersionMajor * 1000000 + kVersionMinor * 1000 + kVersionPatch,
               "calvoro.h's version is the project's");
 
 namespace {

@@ -88,6 +88,10 @@ TEST(Library, RefusesAtThePointOrGivesNaN) {
   EXPECT_EQ(calvoro_compute(water, kelvin, t, 4, block.data(), CALVORO_REFUSE, &refused),
             CALVORO_OUT_OF_RANGE);
   EXPECT_EQ(refused, 2u);
+  refused = 99;
+  EXPECT_EQ(calvoro_compute(water, kelvin, t, 2, block.data(), CALVORO_REFUSE, &refused),
+            CALVORO_OK);
+  EXPECT_EQ(refused, 2u) << "n when every point is inside";
 
   ASSERT_EQ(calvoro_compute(water, kelvin, t, 4, block.data(), CALVORO_NAN, &refused), CALVORO_OK);
   EXPECT_EQ(refused, 2u);
