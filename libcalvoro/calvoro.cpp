@@ -62,7 +62,7 @@ bool validMode(int mode) {
 }
 
 // The arguments every compute call checks first, in this order; `most` is the largest n
-// whose arrays can exist.
+// whose arrays can exist: no object is larger than PTRDIFF_MAX bytes.
 calvoro_status checkCall(std::size_t fluid, std::size_t unit, int mode, std::size_t n,
                          std::size_t most) {
   if (!fluidAt(fluid)) return CALVORO_UNKNOWN_FLUID;
@@ -238,7 +238,7 @@ calvoro_status calvoro_property_find(const char* key, size_t* property) {
 calvoro_status calvoro_compute_columns(size_t fluid, size_t unit, const double* t, size_t n,
                                        double* const* columns, int out_of_range, size_t* refused) {
   if (const calvoro_status status =
-          checkCall(fluid, unit, out_of_range, n, SIZE_MAX / sizeof(double))) {
+          checkCall(fluid, unit, out_of_range, n, PTRDIFF_MAX / sizeof(double))) {
     return status;
   }
   if (n == 0) {
@@ -289,10 +289,10 @@ calvoro_status calvoro_compute_columns(size_t fluid, size_t unit, const double* 
 calvoro_status calvoro_compute(size_t fluid, size_t unit, const double* t, size_t n, double* block,
                                int out_of_range, size_t* refused) {
   if (const calvoro_status status =
-          checkCall(fluid, unit, out_of_range, n, SIZE_MAX / (kQuantities * sizeof(double)))) {
+          checkCall(fluid, unit, out_of_range, n, PTRDIFF_MAX / (kQuantities * sizeof(double)))) {
     return status;
   }
-  if (n != 0 && !block) return CALVORO_NULL_POINTER;
+  if (n != 0 && (!block || !t)) return CALVORO_NULL_POINTER;
   std::array<double*, kQuantities> columns{};
   for (std::size_t q = 0; q < kQuantities && block; ++q) columns[q] = block + q * n;
   return calvoro_compute_columns(fluid, unit, t, n, columns.data(), out_of_range, refused);

@@ -161,14 +161,14 @@ CALVORO_API calvoro_status calvoro_property_find(const char* key, size_t* proper
  * CALVORO_OUT_OF_RANGE and sets *refused (when `refused` is not NULL) to that point's index;
  * what `block` then holds is not one of the results. When every point is inside, *refused is
  * n. Under CALVORO_NAN every point is written and *refused is the index of the first point
- * outside, or n if there is none. n may be at most SIZE_MAX / (CALVORO_QUANTITY_COUNT *
- * sizeof(double)). */
+ * outside, or n if there is none. n may be at most PTRDIFF_MAX / (CALVORO_QUANTITY_COUNT *
+ * sizeof(double)), the most points whose block can exist. */
 CALVORO_API calvoro_status calvoro_compute(size_t fluid, size_t unit, const double* t, size_t n,
                                            double* block, int out_of_range, size_t* refused);
 
 /* The same into the caller's own arrays: columns[q] receives quantity q of the n points, or
  * is NULL for a quantity that is not wanted, which is then not computed either. `columns`
- * holds CALVORO_QUANTITY_COUNT pointers. n may be at most SIZE_MAX / sizeof(double). */
+ * holds CALVORO_QUANTITY_COUNT pointers. n may be at most PTRDIFF_MAX / sizeof(double). */
 CALVORO_API calvoro_status calvoro_compute_columns(size_t fluid, size_t unit, const double* t,
                                                    size_t n, double* const* columns,
                                                    int out_of_range, size_t* refused);
