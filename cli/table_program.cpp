@@ -725,12 +725,19 @@ class Progress {
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < std::chrono::milliseconds(250)) return;
     last_ = now;
-    err_ << "\r" << kProgram << ": " << done_ << " of " << total_ << " rows" << std::flush;
+    // Marked before it is drawn, and drawn in one write: a signal at any moment finds a line
+    // to clear, and clears all of it.
     drawn_ = true;
     drawnOnTerminal = 1;
+    const std::string line = "\r" + std::string(kProgram) + ": " + std::to_string(done_) + " of " +
+                             std::to_string(total_) + " rows";
+    err_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err_.flush();
   }
   void clear() {
     if (!drawn_) return;
+    // Unmarked only once cleared: a signal in between clears the line once more, which shows
+    // nothing.
     err_ << "\r\033[K" << std::flush;
     drawn_ = false;
     drawnOnTerminal = 0;
@@ -851,6 +858,13 @@ std::variant<ExitCode, Failure> writeRows(const Plan& p, std::istream& in, std::
   RowWriter rows(p, out, err);
   std::optional<Failure> failure;
   if (p.source == Source::StandardInput) {
+    // Untied for the table, or each line read would flush the rows before it (std::cin is
+    // tied to std::cout): the rows go out before a read that may wait, as decided below.
+    struct Untied {
+      std::istream& in;
+      std::ostream* tie;
+      ~Untied() { in.tie(tie); }
+    } untied{in, in.tie(nullptr)};
     // The header waits for the first temperature, so that an empty input writes nothing.
     std::uint64_t lines = 0;
     const bool whole = forEachLine(in, [&](std::string_view text) {

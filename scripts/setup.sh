@@ -44,6 +44,7 @@ packages=(
   appstream appstream-compose  # its metadata, as a software centre composes it
   man-db  # the manual pages rendered as a reader sees them
   python3-dev pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
+  strace  # how many writes calvoro-table makes
   python3-pandas dh-python python3-setuptools  # its tables, and its Debian package
   python3-build python3-venv python3-mypy python3-dask  # its wheel, types and chunked arrays
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them

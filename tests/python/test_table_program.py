@@ -374,6 +374,21 @@ def test_standard_input_is_a_stream(tmp_path):
         listed[0], listed[1], listed[3], listed[2], listed[4]]
 
 
+def test_rows_from_a_fast_producer_cost_no_write_each(tmp_path):
+    # 991 lines that arrive in one read: the rows go out in a write or two, not one a row.
+    lines = "".join(f"{280 + i / 10}\n" for i in range(991)).encode()
+    read, write = os.pipe()
+    os.write(write, lines)  # less than a pipe holds
+    os.close(write)
+    trace = tmp_path / "trace"
+    done = subprocess.run(["strace", "-f", "-e", "trace=write", "-o", str(trace), PROGRAM, "air", "-",
+                           "-f", "csv"], stdin=read, capture_output=True)
+    os.close(read)
+    writes = [line for line in trace.read_text().splitlines() if re.match(r"(\d+ +)?write\(1,", line)]
+    assert done.returncode == 0 and len(done.stdout.splitlines()) == 992
+    assert len(writes) <= 3, f"{len(writes)} writes for 991 rows"
+
+
 def test_what_a_script_relies_on():
     # A point given in another unit and left empty still has its kelvin value.
     rows = run("water", "-10", "20", "-u", "c", "--out-of-range", "empty", "-f", "csv").stdout
