@@ -92,6 +92,11 @@ TEST(Library, RefusesAtThePointOrGivesNaN) {
   EXPECT_EQ(calvoro_compute(water, kelvin, t, 2, block.data(), CALVORO_REFUSE, &refused),
             CALVORO_OK);
   EXPECT_EQ(refused, 2u) << "n when every point is inside";
+  // The refused point is found in kelvin: 20 °C is inside, 150 °C is not.
+  const double celsius[] = {20.0, 150.0, 30.0};
+  ASSERT_EQ(calvoro_compute(water, unitIndex("C"), celsius, 3, block.data(), CALVORO_NAN, &refused),
+            CALVORO_OK);
+  EXPECT_EQ(refused, 1u);
 
   ASSERT_EQ(calvoro_compute(water, kelvin, t, 4, block.data(), CALVORO_NAN, &refused), CALVORO_OK);
   EXPECT_EQ(refused, 2u);
@@ -163,6 +168,9 @@ TEST(Library, SaysWhatIsWrong) {
                                nullptr),
        CALVORO_NULL_POINTER},
       {calvoro_text(1.0, nullptr, 8, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_refusal_message(1, 2, 500.0, nullptr, 8, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_fluid_interval(0, block, nullptr), CALVORO_NULL_POINTER},
+      {calvoro_unit_find(nullptr, &index), CALVORO_NULL_POINTER},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
