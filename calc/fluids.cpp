@@ -33,10 +33,12 @@ namespace calvoro {
 
 namespace {
 
+#if CALVORO_VECTOR_UNITS
 // x^y on the lanes of each vector unit, from and into arrays: not inlined, each built for its
 // unit, so that a correlation that calls it stays small enough to be inlined into its loops.
 void powerOnLanes(const double (&x)[4], double y, double (&out)[4]);
 void powerOnLanes(const double (&x)[8], double y, double (&out)[8]);
+#endif
 
 // x^y, correctly rounded (calc/rounded.h), on one point or on each of several. On several the
 // first step runs in the lanes, and only a lane it leaves undecided, about one in 2^18 for
@@ -428,6 +430,7 @@ struct ManyPoints {
   }
 };
 
+#if CALVORO_VECTOR_UNITS
 template <std::size_t N>
 [[gnu::always_inline]] inline void powerOnLanesOf(const double (&x)[N], double y,
                                                   double (&out)[N]) {
@@ -440,14 +443,11 @@ template <std::size_t N>
     if (b.down[i] != b.up[i]) out[i] = powRounded(x[i], y);
   }
 }
-// Without the vector units no lane loop is built, and these go unused.
-[[maybe_unused]] CALVORO_FOR_UNIT("avx2,fma") void powerOnLanes(const double (&x)[4], double y,
-                                                                double (&out)[4]) {
+CALVORO_FOR_UNIT("avx2,fma") void powerOnLanes(const double (&x)[4], double y, double (&out)[4]) {
   powerOnLanesOf<4>(x, y, out);
 }
-[[maybe_unused]] CALVORO_FOR_UNIT("avx512f,avx2,fma") void powerOnLanes(const double (&x)[8],
-                                                                        double y,
-                                                                        double (&out)[8]) {
+CALVORO_FOR_UNIT("avx512f,avx2,fma")
+void powerOnLanes(const double (&x)[8], double y, double (&out)[8]) {
   powerOnLanesOf<8>(x, y, out);
 }
 
@@ -455,25 +455,11 @@ template <std::size_t N>
 // where GCC builds the same from vector types lane by lane, at a fifth of the bulk loop's time.
 // Not always_inline: GCC inlines a function built for a unit only into one built for it too,
 // here the loops below, and not into the templates they inline.
-#if CALVORO_VECTOR_UNITS
 [[gnu::target("avx2")]] inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
   return ~static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(__m256i(kept)))) & 0xF;
 }
 [[gnu::target("avx512f")]] inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
   return ~static_cast<std::uint32_t>(_mm512_test_epi64_mask(__m512i(kept), __m512i(kept))) & 0xFF;
-}
-#else
-template <std::size_t N, typename Mask>
-std::uint32_t unkeptLanesOf(const Mask& kept) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < N; ++i) bits |= kept[i] ? 0 : std::uint32_t{1} << i;
-  return bits;
-}
-[[maybe_unused]] inline std::uint32_t unkeptLanes(const LaneMaskOf<4>& kept) {
-  return unkeptLanesOf<4>(kept);
-}
-[[maybe_unused]] inline std::uint32_t unkeptLanes(const LaneMaskOf<8>& kept) {
-  return unkeptLanesOf<8>(kept);
 }
 #endif
 

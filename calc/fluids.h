@@ -31,20 +31,16 @@ class Correlation {
  public:
   constexpr Correlation(std::nullptr_t = nullptr) {}
   template <typename Form>
-#if CALVORO_VECTOR_UNITS
-  constexpr Correlation(Form) : one_(&one<Form>), four_(&lanes<Form, 4>), eight_(&lanes<Form, 8>) {
-  }
-#else
   constexpr Correlation(Form) : one_(&one<Form>) {
+    // The lane forms exist only where a lane loop is built.
+    if constexpr (CALVORO_VECTOR_UNITS) {
+      four_ = &lanes<Form, 4>;
+      eight_ = &lanes<Form, 8>;
+    }
   }
-#endif
 
-  explicit constexpr operator bool() const {
-    return one_ != nullptr;
-  }
-  double operator()(const CalcState& s) const {
-    return one_(s);
-  }
+  explicit constexpr operator bool() const { return one_ != nullptr; }
+  double operator()(const CalcState& s) const { return one_(s); }
   template <std::size_t N>
   [[gnu::always_inline]] LanesOf<N> operator()(const LaneStateOf<N>& s) const {
     LanesOf<N> out;
