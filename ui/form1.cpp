@@ -133,9 +133,7 @@ T* control(const QWidget& form, const char* name) {
 
 // What the layout table says a control starts with.
 const char* captionOf(const char* name) {
-  for (const ControlRow& c : kLayout) {
-    if (std::string_view(c.name) == name) return c.caption ? c.caption : "";
-  }
+  if (const ControlRow* c = layoutRow(name)) return c->caption ? c->caption : "";
   qFatal("Form1: the layout has no row named \"%s\"", name);
 }
 

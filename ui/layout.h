@@ -4,6 +4,7 @@
 // screen reader says. Form1 walks this table in order, so a later row lies on top of an
 // earlier one where they overlap (Text2 over Label3, each box over the end of its caption).
 
+#include <string_view>
 #include <utility>
 
 namespace calvoro {
@@ -68,6 +69,14 @@ inline constexpr ControlRow kLayout[] = {
   {"Label19",  ControlKind::Label,   "Frame1", 4920, 2880, 855, 255, "1/K", nullptr, nullptr},
 };
 // clang-format on
+
+// The row of the control of this name; nullptr where the layout has none.
+constexpr const ControlRow* layoutRow(std::string_view name) {
+  for (const ControlRow& c : kLayout) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
 
 // The unit box lists calc/units.h's kUnitList, the fluid box the fluid table's texts, each in
 // its order.
