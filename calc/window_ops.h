@@ -14,6 +14,25 @@ enum class InputBox { Text1, Combo1, Combo2 };
 // The result boxes, in the order the properties travel: density first, expansion last.
 enum class ResultBox { Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10 };
 
+// The three inputs kept as texts, by a front end that holds them itself rather than in
+// widgets (the web page, and the tests' stand-in for the window), and given out as
+// WindowOps::text gives them.
+struct InputTexts {
+  std::string temperature, unit, fluid;
+
+  std::string textOf(InputBox box) const {
+    switch (box) {
+      case InputBox::Text1:
+        return temperature;
+      case InputBox::Combo1:
+        return unit;
+      case InputBox::Combo2:
+        return fluid;
+    }
+    return {};
+  }
+};
+
 class WindowOps {
  public:
   // The text shown at the moment of the call, unchanged; for a combo box its edit field.

@@ -11,26 +11,14 @@ namespace calvoro {
 
 // Stands in for the window: holds the three inputs, records every write to a result box and
 // every message, in the order they happened.
-struct FakeWindow : WindowOps {
-  std::string temperature = "25";
-  std::string unit = "Kelvin";
-  std::string fluid = "Select the type of fluid";
+struct FakeWindow : WindowOps, InputTexts {
+  FakeWindow() : InputTexts{"25", "Kelvin", "Select the type of fluid"} {}
 
   std::array<std::string, 8> results;  // Text3 .. Text10
   std::vector<std::string> events;     // "Text3=..." for a write, "message: ..." for a message
   std::vector<std::string> messages;
 
-  std::string text(InputBox box) const override {
-    switch (box) {
-      case InputBox::Text1:
-        return temperature;
-      case InputBox::Combo1:
-        return unit;
-      case InputBox::Combo2:
-        return fluid;
-    }
-    return {};
-  }
+  std::string text(InputBox box) const override { return textOf(box); }
   void setText(ResultBox box, std::string_view value) override {
     const auto i = static_cast<std::size_t>(box);
     results[i] = value;

@@ -44,10 +44,8 @@ const char* give(const json& value) {
 }
 
 const ControlRow& control(std::string_view name) {
-  for (const ControlRow& c : kLayout) {
-    if (name == c.name) return c;
-  }
-  return kLayout[0];  // not reached: every name asked for is the layout's
+  const ControlRow* row = layoutRow(name);
+  return row ? *row : kLayout[0];  // not reached: every name asked for is the layout's
 }
 
 // The caption that names a box.
@@ -74,24 +72,13 @@ constexpr std::string_view kBoxNames[] = {"Text3", "Text4", "Text5", "Text6",
                                           "Text7", "Text8", "Text9", "Text10"};
 
 // One press of Compute on a window that holds the page's three inputs.
-class PageWindow final : public WindowOps {
+class PageWindow final : public WindowOps, public InputTexts {
  public:
-  std::string temperature, unit, fluid;
   std::optional<std::string> message;
   std::array<std::string, std::size(kBoxNames)> results;
   bool written = false;
 
-  std::string text(InputBox box) const override {
-    switch (box) {
-      case InputBox::Text1:
-        return temperature;
-      case InputBox::Combo1:
-        return unit;
-      case InputBox::Combo2:
-        return fluid;
-    }
-    return {};
-  }
+  std::string text(InputBox box) const override { return textOf(box); }
   void setText(ResultBox box, std::string_view text) override {
     results[static_cast<std::size_t>(box)] = text;
     written = true;
