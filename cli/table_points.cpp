@@ -41,7 +41,7 @@ std::optional<RefusedPoint> firstRefused(const FluidEntry& fluid, const Points& 
   for (const std::uint64_t i : tried) {
     std::string text = points.text(i);
     const Outcome outcome = tryPoint(fluid, text, unit);
-    if (outcome == Outcome::NotANumber || (outcome == Outcome::Outside && refuseOutside)) {
+    if (refuses(outcome, refuseOutside)) {
       return RefusedPoint{std::move(text), outcome};
     }
   }

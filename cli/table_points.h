@@ -16,6 +16,12 @@ namespace calvoro {
 // What a press of Compute gives for a point.
 enum class Outcome { Computed, NotANumber, Outside };
 
+// Whether a table refuses a point of this outcome: a text that is no number always, one
+// outside the interval only where `refuseOutside`.
+constexpr bool refuses(Outcome outcome, bool refuseOutside) {
+  return outcome == Outcome::NotANumber || (outcome == Outcome::Outside && refuseOutside);
+}
+
 // Whether a press of Compute would take the point, from its kelvin value and the fluid's
 // interval alone: the check before a table, which computes no property.
 Outcome tryPoint(const FluidEntry& fluid, std::string_view text, TemperatureUnit unit);

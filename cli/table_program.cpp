@@ -448,8 +448,7 @@ struct Plan {
 std::optional<Failure> checkPoint(const Plan& plan, const FluidEntry& fluid,
                                   std::string_view text) {
   const Outcome outcome = tryPoint(fluid, text, plan.unit);
-  if (outcome == Outcome::NotANumber ||
-      (outcome == Outcome::Outside && plan.outOfRange == OutOfRange::Refuse)) {
+  if (refuses(outcome, plan.outOfRange == OutOfRange::Refuse)) {
     return refused(fluid, text, plan.unitText, outcome);
   }
   return std::nullopt;
@@ -821,7 +820,7 @@ class RowWriter {
     errno = 0;  // so that a reason given is the write's
     if (outcome == Outcome::Computed) {
       writer_.row(fluid.text, text, values_);
-    } else if (outcome == Outcome::NotANumber || plan_.outOfRange == OutOfRange::Refuse) {
+    } else if (refuses(outcome, plan_.outOfRange == OutOfRange::Refuse)) {
       progress_.clear();
       // Checked before the first row but from standard input, which is checked here.
       return refused(fluid, text, plan_.unitText, outcome);
