@@ -90,7 +90,18 @@ def notes() -> str:
     gas = np.linspace(273.16, 573.16, 3001)[1:-1]
     ideal = 101325 * 0.0440095 / (8.314462618 * gas)  # p M / (R T), M of CO2 in kg/mol
     below = calvoro.properties("co2", gas).rho / ideal - 1
+    # Where the reference ends short of an interval, the fits beyond it are not compared.
+    intervals = {f.short_name: f for f in calvoro.fluids()}
+    short = {fluid: columns["T_K"].max() for fluid, columns in reference().items()
+             if columns["T_K"].max() < intervals[fluid].high - 1}
+    names = [intervals[fluid].name for fluid in short]
+    ends = sorted({f"{top:.1f} K" for top in short.values()})
+    stops = (f"- Where the reference stops: it covers each interval from 0.5 K inside its ends, "
+             f"but for {' and '.join(names)} it stops at {' and '.join(ends)}. Their fits from "
+             f"there to {intervals[next(iter(short))].high:g} K, where the viscosity turns up, "
+             "are not compared.")
     return "\n".join([
+        stops,
         f"- Water's β: the reference's is negative below {zero:.1f} K (about 4 °C), where water "
         "is densest; the program's density has no such maximum, so its β stays positive down to "
         "273.16 K and the ratio there is unbounded. Above 293.15 K (20 °C) the program's β lies "
