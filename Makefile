@@ -106,7 +106,7 @@ screenshot: build
 	@scripts/setup.sh imagemagick
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
 
-# The plot in the README, drawn by calvoro-plot from the build tree.
+# The plot of docs/python.md, drawn by calvoro-plot from the build tree.
 plot: build
 	PYTHONPATH=$(CURDIR)/build/python build/calvoro-plot water,glycol,glycol50,glycol30 mu \
 	  --unit c --from 0 --to 100 --points 201 --log-y -o docs/viscosity.png

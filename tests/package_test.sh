@@ -144,14 +144,23 @@ cd "$work/examples" || exit 1
 /usr/bin/python3 "$examples/example.py" >py.out || fail "the Python example exits $?"
 /usr/bin/python3 "$here/library_examples.py" "$root/usr/bin/calvoro-table" c.out cpp.out f.out py.out ||
   fail "the examples' numbers are not calvoro-table's"
-# The README's C program, as a reader copies it.
+# The C programs of the README and of docs/library.md, as a reader copies them: the README's
+# prints what its comment says, the library page's the values of calvoro-table --exact.
 /usr/bin/python3 -c 'import re, sys
-readme = open(sys.argv[1], encoding="utf-8").read()
-print(re.search(r"## C library.*?```c\n(.*?)```", readme, re.S).group(1))' "$here/../README.md" >readme.c
-# shellcheck disable=SC2046
-gcc -std=c11 -Wall -Wextra -Werror readme.c $(pkg-config --cflags --libs calvoro) -o readme &&
-  ./readme >readme.out && grep -q '^20 C: rho 997.7847355294798 kg/m^3' readme.out ||
-  fail "the README's C program: $(cat readme.out 2>&1)"
+for page, out in zip(sys.argv[1:3], ("readme.c", "library.c")):
+    text = open(page, encoding="utf-8").read()
+    open(out, "w").write(re.search(r"^```c\n(.*?)^```", text, re.S | re.M).group(1))' \
+  "$here/../README.md" "$here/../docs/library.md"
+for program in readme library; do
+  # shellcheck disable=SC2046
+  gcc -std=c11 -Wall -Wextra -Werror "$program.c" $(pkg-config --cflags --libs calvoro) -o "$program" &&
+    ./"$program" >"$program.out" || fail "the $program page's C program: $(cat "$program.out" 2>&1)"
+done
+promised=$(sed -n 's|.*/\* \(rho [^*]*\) \*/.*|\1|p' readme.c)
+[ -n "$promised" ] && [ "$(cat readme.out)" = "$promised" ] ||
+  fail "the README's C program prints $(cat readme.out), its comment says '$promised'"
+grep -q '^20 C: rho 997.7847355294798 kg/m^3' library.out ||
+  fail "docs/library.md's C program: $(cat library.out)"
 cd "$work" || exit 1
 
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR LD_LIBRARY_PATH

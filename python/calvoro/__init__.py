@@ -55,8 +55,8 @@ def fluids() -> list[Fluid]:
     """The fluids, the window's first and in its order: name, short_name, the open interval
     (low, high) in kelvin, and whether the window lists it.
 
-    The values stand for 101325 Pa; how far each lies from reference data is in the README's
-    Accuracy section (docs/accuracy.md, and /usr/share/doc/calvoro/accuracy.md installed)."""
+    The values stand for 101325 Pa; how far each lies from reference data is in
+    docs/accuracy.md (/usr/share/doc/calvoro/accuracy.md installed)."""
     return list(_FLUIDS)
 
 

@@ -19,9 +19,15 @@ def model():
 
 
 @pytest.fixture(scope="session")
-def table_program():
+def table_program_path():
+    """The calvoro-table under test."""
+    return os.environ.get("CALVORO_TABLE", str(TESTS.parent / "build" / "calvoro-table"))
+
+
+@pytest.fixture(scope="session")
+def table_program(table_program_path):
     """Runs calvoro-table with the given arguments and returns its standard output."""
-    program = os.environ.get("CALVORO_TABLE", str(TESTS.parent / "build" / "calvoro-table"))
+    program = table_program_path
 
     def run(*args):
         return subprocess.run([program, *args], check=True, capture_output=True, text=True).stdout
