@@ -4,6 +4,8 @@ import multiprocessing
 import os
 import subprocess
 import sys
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -68,8 +70,9 @@ def test_the_first_refused_point_is_named_whatever_the_threads(threads):
 def test_the_thread_count_is_set_and_refused_as_documented(threads):
     assert calvoro.get_num_threads() == len(os.sched_getaffinity(0)) or \
         "CALVORO_NUM_THREADS" in os.environ
-    threads(3)
-    assert calvoro.get_num_threads() == 3
+    for good in (1, 1024, 3):  # both ends of what is documented
+        threads(good)
+        assert calvoro.get_num_threads() == good
     for bad in (0, -1, 1025, 2.0, "4", True):
         with pytest.raises(ValueError, match="set_num_threads takes a whole number"):
             calvoro.set_num_threads(bad)
@@ -78,10 +81,45 @@ def test_the_thread_count_is_set_and_refused_as_documented(threads):
     run = [sys.executable, "-c", "import calvoro; print(calvoro.get_num_threads())"]
     env = dict(os.environ, CALVORO_NUM_THREADS="5")
     assert subprocess.run(run, env=env, capture_output=True, text=True).stdout == "5\n"
-    env["CALVORO_NUM_THREADS"] = "many"
-    done = subprocess.run(run, env=env, capture_output=True, text=True)
-    assert done.stdout == f"{len(os.sched_getaffinity(0))}\n"
-    assert "CALVORO_NUM_THREADS=many is not a whole number" in done.stderr
+    for bad in ("many", "4x", "0", "1025", "-2"):
+        env["CALVORO_NUM_THREADS"] = bad
+        done = subprocess.run(run, env=env, capture_output=True, text=True)
+        assert done.stdout == f"{len(os.sched_getaffinity(0))}\n", bad
+        assert f"CALVORO_NUM_THREADS={bad} is not a whole number" in done.stderr
+
+
+def test_callers_on_one_pool_each_get_their_own_points(threads):
+    # Several threads of the caller's, each with arrays of many chunks, on one pool of four:
+    # while one call holds the workers, the others compute on their own thread, and no chunk
+    # is taken from, or given to, another call.
+    threads(4)
+    cases = [("water", np.linspace(280.0, 390.0, 9 * 65536 + 5)),
+             ("air", np.linspace(210.0, 490.0, 7 * 65536 + 3)),
+             ("helium", np.linspace(210.0, 390.0, 8 * 65536 + 1)),
+             ("glycol30", np.linspace(280.0, 420.0, 6 * 65536 + 7))]
+    expected = [calvoro.properties(fluid, T) for fluid, T in cases]
+    outs = [calvoro.properties(fluid, T) for fluid, T in cases]
+    start = threading.Barrier(len(cases))
+    wrong = []
+
+    def compute(n):
+        fluid, T = cases[n]
+        start.wait()
+        for _ in range(20):
+            for key in KEYS:
+                outs[n][key][:] = 0
+            calvoro.properties(fluid, T, out=outs[n])
+            wrong.extend((fluid, key) for key in KEYS
+                         if not (bits(outs[n][key]) == bits(expected[n][key])).all())
+
+    callers = [threading.Thread(target=compute, args=(n,), daemon=True) for n in range(len(cases))]
+    for caller in callers:
+        caller.start()
+    deadline = time.monotonic() + 120  # a call whose chunks another took never returns
+    for caller in callers:
+        caller.join(timeout=max(0.0, deadline - time.monotonic()))
+    assert not any(caller.is_alive() for caller in callers), "a call never returned"
+    assert not wrong
 
 
 def _child(queue):
@@ -114,6 +152,8 @@ def test_out_writes_an_earlier_result_again():
 
 @pytest.mark.parametrize("out, temperature, error, message", [
     ("other shape", np.full(4, 300.0), ValueError, "another shape"),
+    ("same size, other shape", np.full((1, 3), 300.0), ValueError, "another shape"),
+    ("masked result", np.full(3, 300.0), ValueError, "is not an array"),
     ("scalar", 300.0, TypeError, "one temperature gives floats"),
     ("not a result", np.full(3, 300.0), TypeError, "earlier result of calvoro.properties"),
     ("of one point", np.full(3, 300.0), ValueError, "is not an array"),
@@ -121,6 +161,8 @@ def test_out_writes_an_earlier_result_again():
 ])
 def test_out_refuses_what_it_cannot_take(out, temperature, error, message):
     given = {"other shape": calvoro.properties("water", np.full(3, 300.0)),
+             "same size, other shape": calvoro.properties("water", np.full(3, 300.0)),
+             "masked result": calvoro.properties("water", np.ma.masked_greater([300.0, 310, 450], 400)),
              "scalar": calvoro.properties("water", np.full(3, 300.0)),
              "not a result": {key: np.zeros(3) for key in KEYS},
              "of one point": calvoro.properties("water", 300.0),
