@@ -11,44 +11,58 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: accuracy setup build native clang sanitize fuzz-build web run test fuzz bench install uninstall \
-  package screenshot plot clean
+.PHONY: accuracy build window native clang sanitize fuzz-build web run test fuzz bench install \
+  uninstall package screenshot plot clean
 
-setup:
-	@scripts/setup.sh
-
-build: setup
+# Each target installs the Debian packages of its own purpose (scripts/setup.sh), no more.
+build:
+	@scripts/setup.sh build
 	cmake --preset release $(WERROR)
 	cmake --build build -j $(JOBS)
 
 # The core once more for this very processor: where it has fused multiply-add, the results
 # must still be the same to the last bit.
-native: setup
+native:
+	@scripts/setup.sh build
 	cmake --preset native $(WERROR)
 	cmake --build build-native -j $(JOBS)
 
 # And with the other compiler: a rewrite of the arithmetic that only one of them makes shows.
-clang: setup
+clang:
+	@scripts/setup.sh build clang
 	cmake --preset clang $(WERROR)
 	cmake --build build-clang -j $(JOBS)
 
-sanitize: setup
+sanitize:
+	@scripts/setup.sh build
 	cmake --preset sanitize $(WERROR)
 	cmake --build build-asan -j $(JOBS)
 
-fuzz-build: setup
+fuzz-build:
+	@scripts/setup.sh fuzz
 	cmake --preset fuzz $(WERROR)
 	cmake --build build-fuzz -j $(JOBS)
 
 # The web page: the core compiled to WebAssembly by Debian's emscripten, into build/web/.
-web: setup
+web:
+	@scripts/setup.sh web
 	cmake --preset web $(WERROR)
 	cmake --build --preset web -j $(JOBS)
 
-run: build
-	./build/calvoro
+# The window alone, in build-window/: Qt and a compiler are all it needs.
+window:
+	@scripts/setup.sh window
+	cmake --preset window $(WERROR)
+	cmake --build build-window -j $(JOBS)
 
-test: build native clang sanitize fuzz-build web
+run: window
+	./build-window/calvoro
+
+# The test stack first, in one install, then every build; the window's own build too, so that
+# make run cannot break unseen.
+test:
+	@scripts/setup.sh test
+	$(MAKE) build window native clang sanitize fuzz-build web
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-native --output-on-failure -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
@@ -65,7 +79,7 @@ fuzz: fuzz-build
 # Speed and memory, each beside its floor measured in the same run.
 # qemu-user runs the table on emulated CPUs of other kinds, to compare their doubles.
 bench: build web
-	@scripts/setup.sh qemu-user
+	@scripts/setup.sh bench
 	bench/run.sh build
 
 # Built by hand as the Debian package is built: without the tests, with dpkg-buildflags'
@@ -103,18 +117,20 @@ package:
 
 # The picture in the README, taken from the real program.
 screenshot: build
-	@scripts/setup.sh imagemagick
+	@scripts/setup.sh build xvfb xauth imagemagick
 	scripts/screenshot.sh build/calvoro docs/screenshot.png
 
 # The plot of docs/python.md, drawn by calvoro-plot from the build tree.
 plot: build
+	@scripts/setup.sh build python3-matplotlib
 	PYTHONPATH=$(CURDIR)/build/python build/calvoro-plot water,glycol,glycol50,glycol30 mu \
 	  --unit c --from 0 --to 100 --points 201 --log-y -o docs/viscosity.png
 
 # The README's and docs/accuracy.md's deviations from the reference, and their figure.
 accuracy: build
+	@scripts/setup.sh build python3-matplotlib
 	PYTHONPATH=$(CURDIR)/build/python /usr/bin/python3 scripts/accuracy.py
 
 clean:
-	rm -rf build build-core build-native build-clang build-asan build-fuzz build-web build-install build-wheel \
+	rm -rf build build-window build-core build-native build-clang build-asan build-fuzz build-web build-install build-wheel \
 	  *calvoro*_*.deb

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those that are missing.
-# Further packages may be named as arguments. With --package, only what building the Debian
-# packages needs: dpkg-dev and debian/control's Build-Depends.
+# Installs the Debian packages that a purpose needs, and only those that are missing.
+#
+#   setup.sh PURPOSE... [PACKAGE...]
+#
+# The purposes are the lists below: window (make run), build (make build), web (make web),
+# fuzz (make fuzz), bench (what make bench adds to build and web) and test (make test). The
+# lists of build, fuzz and test hold what each adds to the lists before it. Further packages
+# may be named after the purposes. With --package, only what building the Debian packages
+# needs: dpkg-dev and debian/control's Build-Depends.
 set -euo pipefail
 
 sudo=()
@@ -15,49 +21,89 @@ if [ "${1:-}" = --package ]; then
   cd "$(dirname "$0")/.."
   if ! command -v dpkg-checkbuilddeps >/dev/null; then
     apt_get update -qq
-    apt_get install -y -qq dpkg-dev
+    apt_get install -y -qq --no-install-recommends dpkg-dev
   fi
   dpkg-checkbuilddeps 2>/dev/null && exit 0
   echo "setup: installing the build dependencies of the Debian packages"
   apt_get update -qq
-  apt_get build-dep -y -qq ./
+  apt_get build-dep -y -qq --no-install-recommends ./
   exit 0
 fi
 
-packages=(
+# Building and running the window: a compiler, Qt and the window's font and icons.
+window=(
   cmake g++ make
-  libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes
-  qt6-base-dev qt6-qpa-plugins libgl-dev
-  qt6-wayland weston  # the window on a Wayland session, and a headless compositor to test it
-  fonts-liberation  # Liberation Sans Narrow, the window's font
-  locales           # the sources from which the tests compile a German locale
+  qt6-base-dev libgl-dev  # Qt 6 Widgets, whose CMake files ask for OpenGL's headers
+  qt6-wayland             # the window on a Wayland session; X11 needs nothing more
+  fonts-liberation        # Liberation Sans Narrow, the window's font
+  librsvg2-bin python3-pil  # the icons, rendered from their drawing
+)
+# The release build: every front end and every test program.
+build=(
+  libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, manual pages
+  libudunits2-dev  # output units other than SI
+  libfmt-dev libfast-float-dev  # the texts of doubles where a C++ library has no to_chars
+  python3-dev pybind11-dev python3-numpy  # the Python module
+  libreoffice-dev  # unoidl-write and the office's types, which the Calc interface compiles against
+  libgtest-dev libbenchmark-dev  # the tests and benchmarks
+  libmpfr-dev  # the powers and logarithm checked against correctly rounded values
+)
+# The web page: the core as WebAssembly, and the accuracy page.
+web=(
+  cmake make emscripten python3-markdown
+  libfmt-dev libfast-float-dev nlohmann-json3-dev libudunits2-dev  # headers the core reads
+)
+fuzz=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
+bench=(qemu-user)  # the table on emulated CPUs of other kinds
+# Running every test, on top of build, web and fuzz.
+test=(
+  qt6-qpa-plugins  # the offscreen platform
+  weston  # a headless Wayland compositor
+  locales  # the sources from which the tests compile a German locale
   xvfb xauth xdotool xclip
   at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin  # the window as a screen reader sees it
   orca speech-dispatcher  # and as one speaks it
-  librsvg2-bin python3-pil  # the icons, rendered from their drawing
-  libcli11-dev nlohmann-json3-dev help2man  # calvoro-table: arguments, JSON, man page
-  libmpfr-dev  # the powers and logarithm checked against correctly rounded values
-  libfmt-dev libfast-float-dev  # the texts of doubles where a C++ library has no to_chars
-  libudunits2-dev  # output units other than SI
   debhelper dpkg-dev lintian desktop-file-utils file  # the Debian package and its checks
   appstream appstream-compose  # its metadata, as a software centre composes it
   man-db  # the manual pages rendered as a reader sees them
-  python3-dev pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
-  strace  # how many writes calvoro-table makes
-  python3-pandas dh-python python3-setuptools  # its tables, and its Debian package
+  python3-pytest strace  # the module's and the table's tests; how many writes a table makes
+  python3-pandas dh-python python3-setuptools  # the module's tables, and its Debian package
   python3-build python3-venv python3-mypy python3-dask  # its wheel, types and chunked arrays
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them
   pkg-config gfortran abi-dumper abi-compliance-checker  # libcalvoro's examples and its ABI
-  libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions,
-  libreoffice-dev  # and unoidl-write, which compiles their interface
-  emscripten python3-markdown  # the web page: the core as WebAssembly, the accuracy page
-  chromium  # and a real browser to test it in
-  "$@"
+  libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions
+  chromium  # a real browser for the web page
 )
 
+purposes=()
+while [ $# -gt 0 ] && [[ $1 =~ ^(window|build|web|fuzz|bench|test)$ ]]; do
+  purposes+=("$1")
+  shift
+done
+[ ${#purposes[@]} -gt 0 ] || { echo "usage: setup.sh PURPOSE... [PACKAGE...] | --package" >&2; exit 2; }
+
+packages=()
+recommends=(--no-install-recommends)
+for purpose in "${purposes[@]}"; do
+  case $purpose in
+    build) packages+=("${window[@]}" "${build[@]}") ;;
+    fuzz) packages+=("${window[@]}" "${build[@]}" "${fuzz[@]}") ;;
+    # The test stack is installed as a desktop has it, recommended packages and all: the
+    # screen reader and the office are tested as users run them.
+    test) packages+=("${window[@]}" "${build[@]}" "${web[@]}" "${fuzz[@]}" "${test[@]}")
+          recommends=() ;;
+    *) declare -n list=$purpose; packages+=("${list[@]}"); unset -n list ;;
+  esac
+done
+packages+=("$@")
+# The page's tests take their browser driver from npm; a Node.js from elsewhere than Debian
+# brings its own npm, which Debian's would conflict with.
+if [[ " ${purposes[*]} " == *" test "* ]] && ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
     missing+=("$p")
   fi
@@ -66,4 +112,4 @@ done
 
 echo "setup: installing ${missing[*]}"
 apt_get update -qq
-apt_get install -y -qq "${missing[@]}"
+apt_get install -y -qq "${recommends[@]}" "${missing[@]}"
