@@ -429,3 +429,21 @@ def test_list_keeps_each_interval_under_its_heading():
     for line in lines[1:]:
         assert line[column - 2:column] == "  " and re.fullmatch(r"[\d.]+ < T < [\d.]+",
                                                                   line[column:]), line
+
+
+def test_standard_input_takes_as_many_lines_as_a_table_has_rows_and_no_more(tmp_path):
+    # At the limit itself every line is a row; one line more ends the table with the reason.
+    limit = 10_000_000
+    inputs = {n: tmp_path / f"{n}.txt" for n in (limit, limit + 1)}
+    for n, path in inputs.items():
+        path.write_bytes(b"300\n" * n)
+    runs = {n: subprocess.Popen([PROGRAM, "water", "-", "--columns", "T", "--no-header"],
+                                stdin=path.open("rb"), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+            for n, path in inputs.items()}  # both at once, for the time of one
+    done = {n: (run.communicate(), run.returncode) for n, run in runs.items()}
+    (out, err), code = done[limit]
+    assert code == 0 and err == b"" and out.count(b"\n") == limit
+    (out, err), code = done[limit + 1]
+    assert code == 2 and out.count(b"\n") == limit
+    assert err.startswith(b"calvoro-table: --input holds more than the 10000000 temperatures")
