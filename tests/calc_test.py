@@ -28,6 +28,8 @@ from xml.sax.saxutils import quoteattr
 
 OFFICE = pathlib.Path("/usr/lib/libreoffice/program")
 INVALID_ARGUMENT, NOT_AVAILABLE = 502, 32767
+# com.sun.star.sheet.FormulaResult.STRING: a formula whose result is a text.
+STRING_RESULT = 2
 NAME = "ORG.CALVORO.CALC.CALVORO."  # how the functions are saved in a sheet
 
 
@@ -91,6 +93,9 @@ def cases(calvoro):
         (formula("CALVORO", "water", "393.16", "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "393.16", "K", "rho", "nan"), ("empty",)),
         (formula("CALVOROTEXT", "water", "393.16", "K", "rho", "nan"), ("empty",)),
+        # The mode is read as the names are: in any letter case, spaces around it ignored.
+        (formula("CALVORO", "water", "393.16", "K", "rho", "NaN"), ("empty",)),
+        (formula("CALVOROTEXT", "water", "393.16", "K", "rho", " nan"), ("empty",)),
         (formula("CALVORO", "steam", "300", "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "X", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "viscosity"), ("error", INVALID_ARGUMENT)),
@@ -207,8 +212,9 @@ def check(sheet, rows, table):
             want = f"error {expected[1]}"
             ok = error == expected[1]
         elif kind == "empty":
+            # Empty, not a text of no characters: ISTEXT is FALSE there.
             want = "an empty cell"
-            ok = error == 0 and shown == ""
+            ok = error == 0 and shown == "" and c.FormulaResultType2 != STRING_RESULT
         else:
             want = expected[1]
             ok = error == 0 and shown == want
