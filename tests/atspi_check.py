@@ -1,5 +1,6 @@
 """The window as a screen reader finds it through AT-SPI: each control's role, name, label and
-focusability, the combo boxes' lists and values, and after a Compute the eight results.
+focusability, the combo boxes' lists, values and expanded state, the caret's news from the
+fluid box as it is typed in, and after a Compute the eight results.
 Run by tests/accessibility.sh with the program already open; exits 1 on any difference."""
 import subprocess
 import sys
@@ -124,12 +125,46 @@ def typed(text):
     subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "10", text], check=True)
 
 
+# What the boxes say as they are typed in: the caret's news reaches the reader from the fluid
+# box's edit field too, once its focus has.
+heard = []
+
+
+def hear(event):
+    heard.append(event.source)
+
+
+pyatspi.Registry.registerEventListener(hear, "object:text-caret-moved")
+
+
+def pump_until(condition, seconds=10):
+    # The listener is called from the default main context, which nothing else here runs.
+    from gi.repository import GLib
+
+    deadline = time.monotonic() + seconds
+    while not condition() and time.monotonic() < deadline:
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.05)
+    return condition()
+
+
+def in_fluid_box(source):
+    try:
+        return source is not None and "Type of Fluid" in (source.name, source.parent.name)
+    except Exception:
+        return False  # an object gone since its event
+
+
 key("Tab")
 key("ctrl+a")
 typed("300")
 key("Tab")
 key("ctrl+a")
 typed("Water")
+check(pump_until(lambda: any(in_fluid_box(s) for s in heard)),
+      "typing in the fluid box tells the reader where the caret is")
+pyatspi.Registry.deregisterEventListener(hear, "object:text-caret-moved")
 key("Tab", "space")
 results = ["996.0883367", "8.3283397e-4", "8.3610453e-7", "4.0716599e3",
            "0.6149716", "5.5141032", "1.5163019e-7", "2.7608439e-4"]
@@ -159,6 +194,17 @@ check(fluid is not None and fluid.name == "Type of Fluid", "the fluid box keeps 
 if fluid is not None:
     field = [c for c in fluid if c.getRoleName() == "text"]
     check(field and text_of(field[0]) == "Water", "the fluid box shows Water")
+
+# Its list opened and closed from the keyboard, the fluid box says whether it is expanded.
+if fluid is not None:
+    key("shift+Tab")
+    check(pump_until(lambda: has(fluid, pyatspi.STATE_FOCUSED)), "shift+Tab from Compute is the fluid box")
+    check(has(fluid, pyatspi.STATE_EXPANDABLE) and not has(fluid, pyatspi.STATE_EXPANDED),
+          "the fluid box is expandable and closed")
+    key("alt+Down")
+    check(pump_until(lambda: has(fluid, pyatspi.STATE_EXPANDED)), "the open list expands the box")
+    key("Escape")
+    check(pump_until(lambda: not has(fluid, pyatspi.STATE_EXPANDED)), "the closed list does not")
 
 for f in failures:
     print("FAIL:", f)
