@@ -3,7 +3,8 @@
 # PYTHONPATH:
 # - `python3 -m build --wheel` and `pip install .` from the source tree, into a fresh venv with
 #   Debian's packages, then the module's own tests against that install;
-# - `make install`'s layout: below the user's base (~/.local) where python3 finds it.
+# - `make install`'s layout: below the user's base (~/.local) where python3 finds it, and below
+#   another prefix, where calvoro-plot names the folder to give it.
 # Usage: python_install_test.sh CALVORO-TABLE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,4 +79,14 @@ cmake -S "$source" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$work/local" >/dev/n
 cmake --install "$work/build" --component python >/dev/null
 [ -f "$work/local/lib/python3.11/dist-packages/calvoro/__init__.py" ] ||
   fail "below another prefix the module is not in dist-packages"
+# calvoro-plot installed there too, which python3 does not search: one line that names the
+# folder to give it, and no traceback.
+mkdir -p "$work/local/bin" && cp "$source/python/calvoro-plot" "$work/local/bin/"
+status=0
+(cd "$work" && "$work/local/bin/calvoro-plot" --version) >"$work/plot.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/plot.out")" -eq 1 ] &&
+  grep -q "PYTHONPATH=$work/local/lib/python3.11/dist-packages\$" "$work/plot.out" ||
+  fail "calvoro-plot below another prefix exits $status with: $(cat "$work/plot.out")"
+PYTHONPATH=$work/local/lib/python3.11/dist-packages "$work/local/bin/calvoro-plot" --version >/dev/null ||
+  fail "calvoro-plot does not run with the PYTHONPATH it names"
 echo "python install test: the wheel, pip install . and make install's layouts all import"
