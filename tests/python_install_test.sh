@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The module installed as Python users install it, each run from a folder of its own with no
 # PYTHONPATH:
-# - `python3 -m build --wheel` and `pip install .` from the source tree, into a fresh venv with
-#   Debian's packages, then the module's own tests against that install;
+# - `python3 -m build --wheel` and `--sdist`, and `pip install .` from the source tree, into a
+#   fresh venv with Debian's packages, then the module's own tests against that install;
 # - `make install`'s layout: below the user's base (~/.local) where python3 finds it, and below
 #   another prefix, where calvoro-plot names the folder to give it.
 # Usage: python_install_test.sh CALVORO-TABLE
@@ -44,6 +44,15 @@ info = record.rsplit("/", 1)[0]
 assert "calvoro-plot = calvoro._plot_command:main" in wheel.read(f"{info}/entry_points.txt").decode()
 assert "Requires-Dist: numpy" in wheel.read(f"{info}/METADATA").decode()
 PY
+
+# The sdist: named and described with the version the wheel has, the project's.
+"$python" -m build --sdist --no-isolation --outdir "$work/sdist" "$source" >"$work/sdist.log" 2>&1 ||
+  { tail -30 "$work/sdist.log"; fail "python3 -m build --sdist failed"; }
+version=$(basename "$wheel" | cut -d- -f2)
+sdist=$work/sdist/calvoro-$version.tar.gz
+[ -f "$sdist" ] || fail "the sdist is $(ls "$work/sdist"), not calvoro-$version.tar.gz"
+tar -xOzf "$sdist" "calvoro-$version/PKG-INFO" | grep -qx "Version: $version" ||
+  fail "the sdist's PKG-INFO does not say Version: $version"
 
 # A venv of Debian's python3 that sees Debian's NumPy, matplotlib, pandas and pytest.
 "$python" -m venv --system-site-packages "$work/venv"

@@ -94,6 +94,17 @@ def _zip_info(arcname, path):
     return info
 
 
+def project_version():
+    """The version that project() gives in CMakeLists.txt: the one version of every program."""
+    import re
+
+    text = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
+    found = re.search(r"^project\(calvoro\s+VERSION\s+([0-9.]+)[\s)]", text, re.M)
+    if not found:
+        raise RuntimeError("CMakeLists.txt has no project(calvoro VERSION ...)")
+    return found.group(1)
+
+
 def build_sdist(sdist_directory, config_settings=None):
     """The files that git tracks, with PKG-INFO, as calvoro-VERSION.tar.gz."""
     import tarfile
@@ -101,9 +112,7 @@ def build_sdist(sdist_directory, config_settings=None):
     listed = subprocess.run(["git", "-C", str(SOURCE), "ls-files", "-z"], check=True,
                             capture_output=True).stdout.decode().split("\0")
     metadata = (SOURCE / "python" / "METADATA.in").read_text()
-    version = subprocess.run(
-        ["git", "-C", str(SOURCE), "show", "HEAD:CMakeLists.txt"], check=True,
-        capture_output=True, text=True).stdout.split("VERSION ", 1)[1].split()[0]
+    version = project_version()
     base = f"calvoro-{version}"
     name = f"{base}.tar.gz"
     with tarfile.open(pathlib.Path(sdist_directory) / name, "w:gz") as sdist:
