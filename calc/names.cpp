@@ -142,23 +142,51 @@ std::optional<std::string_view> closestFluidName(std::string_view name) {
   return best;
 }
 
+namespace {
+
+// Each unit's letter and name, and the spellings of UDUNITS-2 and of the degree sign that
+// --output-units takes, so that one spelling is taken for a unit everywhere.
+struct UnitName {
+  std::string_view spelling;
+  std::string_view text;
+};
+// Kelvin first: the default, looked up on every call of the module.
+constexpr UnitName kUnitNames[] = {{"k", kKelvin},      {"c", kCelsius},    {"degc", kCelsius},
+                                   {"°c", kCelsius},    {"f", kFahrenheit}, {"degf", kFahrenheit},
+                                   {"°f", kFahrenheit}, {"r", kRankine},    {"degr", kRankine},
+                                   {"°r", kRankine}};
+
+}  // namespace
+
 std::optional<std::string_view> findUnit(std::string_view name) {
-  // Each unit's letter and name, and the spellings of UDUNITS-2 and of the degree sign that
-  // --output-units takes, so that one spelling is taken for a unit everywhere.
-  struct UnitName {
-    std::string_view spelling;
-    std::string_view text;
-  };
-  // Kelvin first: the default, looked up on every call of the module.
-  static constexpr UnitName kUnitNames[] = {
-      {"k", kKelvin},     {"c", kCelsius},       {"degc", kCelsius},  {"°c", kCelsius},
-      {"f", kFahrenheit}, {"degf", kFahrenheit}, {"°f", kFahrenheit}, {"r", kRankine},
-      {"degr", kRankine}, {"°r", kRankine}};
   const std::string_view wanted = trimBlanks(name);
   for (const UnitName& u : kUnitNames) {
     if (sameIgnoringCase(wanted, u.spelling) || sameIgnoringCase(wanted, u.text)) return u.text;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> closestUnitName(std::string_view name) {
+  const std::string_view trimmed = trimBlanks(name);
+  if (trimmed.size() > 64) return std::nullopt;
+  const std::string wanted = lowerCase(trimmed);
+  // Against the names and UDUNITS-2's spellings, not the letters: one slip from a letter is
+  // any word of one or two letters, no slip of the keyboard.
+  std::optional<std::string> best;
+  std::size_t bestDistance = 3;
+  const auto consider = [&](std::string_view candidate) {
+    const std::string lower = lowerCase(candidate);
+    if (const std::size_t d = editDistance(wanted, lower);
+        d < bestDistance && d < lower.size() - 1) {
+      bestDistance = d;
+      best = lower;
+    }
+  };
+  for (std::string_view text : kUnitList) consider(text);
+  for (const UnitName& u : kUnitNames) {
+    if (u.spelling.size() > 1 && u.spelling[0] == 'd') consider(u.spelling);
+  }
+  return best;
 }
 
 }  // namespace calvoro

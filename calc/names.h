@@ -43,4 +43,8 @@ std::optional<std::string_view> closestFluidName(std::string_view name);
 // writes it (degC, °C, degF, °F, degR, °R), in any letter case and without blanks around it.
 std::optional<std::string_view> findUnit(std::string_view name);
 
+// The unit's name closest to a name that matched none, lowered ("celsius", "degf"), when one is
+// within two typing slips.
+std::optional<std::string> closestUnitName(std::string_view name);
+
 }  // namespace calvoro

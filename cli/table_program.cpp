@@ -649,9 +649,11 @@ std::variant<Plan, Failure> plan(const Request& r) {
   p.fluids = std::get<std::vector<const FluidEntry*>>(std::move(fluids));
   const std::optional<std::string_view> unit = findUnit(r.unit);
   if (!unit) {
+    const auto near = closestUnitName(r.unit);
     return Failure{kUsage,
                    "unknown unit " + inQuotes(r.unit) +
-                       ". Valid: celsius (c, degC, °C), fahrenheit (f, degF, °F), kelvin (k), "
+                       (near ? ", did you mean " + inQuotes(*near) + "?" : std::string(".")) +
+                       " Valid: celsius (c, degC, °C), fahrenheit (f, degF, °F), kelvin (k), "
                        "rankine (r, degR, °R)."};
   }
   p.unitText = *unit;

@@ -91,8 +91,12 @@ std::string_view unitNamed(py::handle name) {
       if (const auto unit = findUnit(*text)) return *unit;
     }
   }
-  throw py::value_error("unknown unit " + py::repr(name).cast<std::string>() +
-                        ". Valid: 'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', "
+  std::string message = "unknown unit " + py::repr(name).cast<std::string>();
+  const auto text = py::isinstance<py::str>(name) ? utf8Text(name) : std::nullopt;
+  const auto near = text ? closestUnitName(*text) : std::nullopt;
+  message += near ? ", did you mean " + quoted(*near) + "?" : std::string(".");
+  throw py::value_error(message +
+                        " Valid: 'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', "
                         "'rankine', or 'degC', '°C', 'degF', '°F', 'degR', '°R', in any letter "
                         "case.");
 }

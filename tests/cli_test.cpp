@@ -330,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"UnknownUnit",
                      {"air", "300", "-u", "kelvn"},
                      kUsage,
-                     "calvoro-table: unknown unit \"kelvn\". Valid: celsius (c, degC, °C), "
+                     "calvoro-table: unknown unit \"kelvn\", did you mean \"kelvin\"? Valid: "
+                     "celsius (c, degC, °C), "
                      "fahrenheit (f, degF, °F), kelvin (k), rankine (r, degR, °R).\n",
                      {}},
         ArgumentCase{"NoFluid", {}, kUsage, usageError("no fluid given"), {}},

@@ -106,7 +106,8 @@ def table(
         pandas is not installed.
     ValueError
         An unknown fluid or unit, or a temperature outside a fluid's interval: the window's
-        message, as properties() raises it. Nothing is returned in part.
+        message, as properties() raises it, after the fluid's name when there are several
+        ("Water: Value is out of range. ..."). Nothing is returned in part.
     TypeError
         A temperature that is not a real number.
     """
@@ -124,8 +125,18 @@ def table(
     given = np.ravel(np.asarray(temperatures))
     # Every fluid is computed before the table is built, so a refusal leaves nothing behind.
     mode = "raise" if out_of_range == "raise" else "nan"
-    results = [(name, properties(name, given, unit, out_of_range=mode, units=units))
-               for name in names]
+    if len(names) > 1:
+        # The unit and the output units are every fluid's: checked once here, so that a
+        # refusal below is of a point, and says whose.
+        properties(names[0], given[:0], unit, out_of_range=mode, units=units)
+    results = []
+    for name in names:
+        try:
+            results.append((name, properties(name, given, unit, out_of_range=mode, units=units)))
+        except ValueError as refused:
+            if len(names) == 1:
+                raise
+            raise ValueError(f"{name}: {refused}") from None
 
     # calvoro-table's default columns: the fluid, T as given, T, then the default properties.
     headings = _core.table_headings(unit, units)

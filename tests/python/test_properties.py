@@ -207,7 +207,9 @@ def test_any_real_dtype(model, dtype, values):
         (("watr", 300), {}, ValueError, "unknown fluid 'watr', did you mean 'water'?"),
         (("steam", 300), {}, ValueError, "'nitrogen', 'glycol', 'glycol50', 'glycol30'"),
         ((7, 300), {}, TypeError, "fluid must be a name"),
-        (("water", 300, "X"), {}, ValueError, "Valid: 'K', 'C', 'F', 'R'"),
+        (("water", 300, "X"), {}, ValueError, "unknown unit 'X'. Valid: 'K', 'C', 'F', 'R'"),
+        (("water", 300, "Celcius"), {}, ValueError, "'Celcius', did you mean 'celsius'? Valid:"),
+        (("water", 300, "dgr"), {}, ValueError, "'dgr', did you mean 'degr'? Valid:"),
         (("water", 300, None), {}, ValueError, "unknown unit None"),
         (("water", 300), {"out_of_range": "clip"}, ValueError, "'raise' or 'nan', not 'clip'"),
         (("water", "300"), {}, TypeError, "not str"),
@@ -348,10 +350,18 @@ def test_table_is_the_table_programs(table_program):
     assert len(calvoro.table("co2", [])) == 0
 
 
-def test_table_refuses_as_properties_does():
+def test_table_refuses_as_properties_does_naming_the_fluid_of_several():
     pytest.importorskip("pandas")
-    with pytest.raises(ValueError, match="Refused: 450 Kelvin at index 1"):
+    # Air takes 450 K; water refuses it, and says so first, before the window's sentence.
+    with pytest.raises(ValueError) as refused:
         calvoro.table(["air", "water"], [300, 450])
+    assert str(refused.value) == "Water: " + WATER_REFUSED + " Refused: 450 Kelvin at index 1."
+    with pytest.raises(ValueError) as refused:
+        calvoro.table("water", [300, 450])
+    assert str(refused.value) == WATER_REFUSED + " Refused: 450 Kelvin at index 1."
+    # What is wrong for every fluid is said once, of none.
+    with pytest.raises(ValueError, match=r"^unknown unit 'X'\."):
+        calvoro.table(["air", "water"], [300], "X")
 
 
 def test_table_without_pandas(monkeypatch):

@@ -51,6 +51,8 @@ def test_default_tables_start_inside_bounds_that_are_multiples_of_ten(fluid, fir
     (["air", "-u", "c"], 2, "--unit needs temperatures"),
     (["nitrgn", "300"], 2, 'did you mean "nitrogen"?'),
     (["nitrogn", "300"], 2, 'did you mean "nitrogen"?'),
+    (["water", "300", "-u", "farenheit"], 2, 'unknown unit "farenheit", did you mean "fahrenheit"? Valid:'),
+    (["water", "300", "-u", "kk"], 2, 'unknown unit "kk". Valid:'),
 ])
 def test_usage_errors(args, status, message):
     done = run(*args)
