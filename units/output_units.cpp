@@ -72,7 +72,9 @@ const Udunits& udunits() {
   static const Udunits u = [] {
     void* library = dlopen("libudunits2.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-      throw OutputUnitsError(std::string("UDUNITS-2 could not be loaded: ") + dlerror());
+      throw OutputUnitsError(
+          std::string("UDUNITS-2 could not be loaded (on Debian: apt install libudunits2-0): ") +
+          dlerror());
     }
     Udunits f{};
     bind(library, "ut_set_error_message_handler", f.setErrorMessageHandler);
@@ -107,7 +109,9 @@ ut_system* unitSystem() {
     u.setErrorMessageHandler(u.ignore);
     ut_system* s = u.readXml(nullptr);
     if (s == nullptr) {
-      throw OutputUnitsError("the UDUNITS-2 unit database could not be read");
+      throw OutputUnitsError(
+          "the UDUNITS-2 unit database could not be read (on Debian: apt install "
+          "libudunits2-data)");
     }
     for (const Alias& a : kAliases) {
       // As a symbol and as a name, in any letter case, so that no entry of the database

@@ -1,13 +1,23 @@
 """Thermophysical properties of working fluids, exactly the Calvoro window's numbers.
 
 Every value is the double that the window computes when the same temperature is typed into it,
-and that ``calvoro-table --exact`` prints.
+and that ``calvoro-table --exact`` prints. Every value stands at 101325 Pa (1 atm).
 
 >>> import calvoro
 >>> calvoro.properties("water", 300.0).rho
 996.0883367447552
 >>> [f.short_name for f in calvoro.fluids()][:3]
 ['air', 'water', 'co2']
+
+properties() takes a number, a sequence, a NumPy array of any shape and real dtype, or a
+masked array, and gives floats for a number and arrays of the same shape for an array; table()
+gives a pandas DataFrame and plot() draws with matplotlib.
+
+Arrays of more than 65536 points are computed on the module's own threads, as many as the
+CPUs the process may run on (set_num_threads(), CALVORO_NUM_THREADS); any call may come from
+any thread, and the interpreter's lock is released while an array is computed. A call is not
+interrupted: Ctrl-C takes effect once it returns, so a very large array is best computed a
+part at a time.
 """
 
 from __future__ import annotations
@@ -18,7 +28,7 @@ from typing import TYPE_CHECKING, Literal, NamedTuple
 import numpy as np
 
 from . import _core, _plotting, _result
-from ._core import get_num_threads, properties, set_num_threads
+from ._core import properties
 from ._result import Properties
 from ._plotting import plot
 
@@ -45,6 +55,25 @@ class Fluid(NamedTuple):
     """The interval's upper end in kelvin, itself outside the interval."""
     in_window: bool
     """Whether the window lists the fluid; every fluid is computed here and by calvoro-table."""
+
+
+def __dir__() -> list[str]:
+    # The API, not the names the module's own code imports (np, Literal, ...).
+    return sorted([*__all__, "__version__"])
+
+
+def set_num_threads(n: int) -> None:
+    """Computes arrays of more than 65536 points on `n` threads from now on, the caller's
+    among them: a whole number from 1 to 1024. The results are the same for any `n`; a
+    caller that splits its work across a pool of its own sets 1 in each worker.
+
+    The count starts as CALVORO_NUM_THREADS, or the CPUs the process may run on."""
+    _core.set_num_threads(n)
+
+
+def get_num_threads() -> int:
+    """The threads that arrays of more than 65536 points are computed on."""
+    return _core.get_num_threads()
 
 
 _FLUIDS = tuple(Fluid(*row) for row in _core.fluid_table())

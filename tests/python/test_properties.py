@@ -389,6 +389,9 @@ def test_documented_examples_hold():
         (calvoro.table, "fluids, temperatures, unit='K', units=None, *, out_of_range='raise'"),
         (calvoro.plot, "fluids, properties, temperatures=None, unit='K', *, ax=None, "
                        "log_y=False, units=None"),
+        (calvoro.set_num_threads, "n"),
+        (calvoro.get_num_threads, ""),
+        (calvoro.property_keys, ""),
     ],
 )
 def test_signatures_are_there_for_notebooks(function, parameters):
@@ -398,6 +401,13 @@ def test_signatures_are_there_for_notebooks(function, parameters):
     bare = shown.replace(parameters=[p.replace(annotation=inspect.Parameter.empty)
                                      for p in shown.parameters.values()])
     assert str(bare) == f"({parameters})"
+
+
+def test_dir_shows_the_api_alone():
+    assert dir(calvoro) == sorted([*calvoro.__all__, "__version__"])
+    functions = [name for name in calvoro.__all__ if not isinstance(getattr(calvoro, name), type)]
+    assert sorted(functions) == ["fluids", "get_num_threads", "plot", "properties",
+                                 "property_keys", "set_num_threads", "table"]
 
 
 def test_the_type_stubs_name_what_the_module_has():

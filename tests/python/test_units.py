@@ -253,3 +253,20 @@ def test_t_in_the_unit_it_was_given_in_is_the_given_value(table_program):
     # In another unit T is the kelvin value converted, as before.
     p = calvoro.properties("water", 68.0, "F", units="us,T=degC")
     assert abs(p.T - 20) < 1e-12
+
+
+def test_a_broken_udunits_names_the_package_to_install(tmp_path):
+    # A libudunits2.so.0 that is no library, found first: what a half-removed install gives.
+    (tmp_path / "libudunits2.so.0").write_bytes(b"")
+    env = dict(os.environ, LD_LIBRARY_PATH=str(tmp_path))
+    table = subprocess.run([os.environ.get("CALVORO_TABLE", "calvoro-table"), "water", "300",
+                            "--output-units", "us"], env=env, capture_output=True, text=True)
+    module = subprocess.run(["/usr/bin/python3", "-c",
+                             "import calvoro; calvoro.properties('water', 300.0, units='us')"],
+                            env=env, capture_output=True, text=True)
+    for done in (table, module):
+        assert done.returncode != 0
+        assert "UDUNITS-2 could not be loaded (on Debian: apt install libudunits2-0)" in done.stderr
+    # SI needs no UDUNITS-2 at all.
+    assert subprocess.run(["/usr/bin/python3", "-c", "import calvoro; calvoro.properties('water', 300.0)"],
+                          env=env).returncode == 0
