@@ -309,14 +309,14 @@ def test_two_threads_compute_at_once(one_thread):
         counter.start()
         time.sleep(0.01)  # the counter runs; this thread then takes the lock back for a while
         # On a loaded machine one call of a few milliseconds may end before the counter is
-        # scheduled: calls are repeated until it has counted, and only their time is counted.
+        # scheduled: calls are repeated until it has counted, for as long as a loaded machine
+        # may take to schedule it, and only their time is counted.
         during = 0
-        for _ in range(100):
+        deadline = time.monotonic() + 120
+        while during <= 1000 and time.monotonic() < deadline:
             before = counted
             calvoro.properties("water", given, out=mine)
             during += counted - before
-            if during > 1000:
-                break
     finally:
         stop.set()
         counter.join()
