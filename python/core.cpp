@@ -342,30 +342,66 @@ OutputUnits outputUnits(py::handle units) {
   }
 }
 
+// evaluateMany over each run of the n points that `hidden` does not mark, as if each run were
+// the whole array, and NaN in every column at the points it marks; the first refused point's
+// index, or n. The columns from `firstComputed` on are written.
+std::size_t evaluateRuns(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
+                         const bool* hidden, std::size_t n,
+                         const std::array<double*, kQuantities>& out, std::size_t firstComputed,
+                         Refusal refusal) {
+  for (std::size_t first = 0; first < n;) {
+    if (hidden[first]) {
+      for (double* column : out) column[first] = std::numeric_limits<double>::quiet_NaN();
+      ++first;
+      continue;
+    }
+    std::size_t end = first;
+    while (end < n && !hidden[end]) ++end;
+    std::array<double*, kQuantities> run{};
+    for (std::size_t i = 0; i < kQuantities; ++i) run[i] = out[i] + first;
+    const auto all = quantityColumns(run);
+    const std::size_t got =
+        evaluateMany(fluid, unit, v + first, end - first,
+                     std::span<const Column>(all).subspan(firstComputed), refusal);
+    if (got < end - first) return first + got;
+    first = end;
+  }
+  return n;
+}
+
 // evaluateMany over the n points in chunks on the pool, each chunk converted to the output
 // units; the first refused point's index, or n. Each point's values are those of a call for
 // it alone, so the result is the same for any number of threads. With `givenT`, T is the
 // temperature as given, not converted: in kelvin the loop's T is the given value itself, and
-// in another unit each chunk copies it while the loop writes only the properties.
+// in another unit each chunk copies it while the loop writes only the properties. Where
+// `hidden` (a flag a point, or null) marks a point, it is neither computed nor refused, and
+// its values are NaN but for a given T.
 std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
                             std::size_t n, const std::array<double*, kQuantities>& out,
-                            Refusal refusal, const OutputUnits& units, bool givenT) {
+                            Refusal refusal, const OutputUnits& units, bool givenT,
+                            const bool* hidden = nullptr) {
   if (n == 0) return 0;
   const std::size_t threads = wantedThreads.load();
   const std::size_t per =
       std::max(kPointsPerChunk, (n + threads - 1) / std::max<std::size_t>(threads, 1));
   const std::size_t chunks = (n + per - 1) / per;
   std::vector<std::size_t> done(chunks);
-  const bool copyT = givenT && unit != TemperatureUnit::Kelvin;
+  // A hidden point's T is NaN from the runs: a given T is copied over the whole chunk.
+  const bool copyT = givenT && (unit != TemperatureUnit::Kelvin || hidden != nullptr);
   const std::size_t firstComputed = copyT ? 1 : 0;
   const std::size_t firstConverted = givenT ? 1 : 0;
   const std::function<void(std::size_t)> chunk = [&](std::size_t c) {
     const std::size_t first = c * per, count = std::min(per, n - first);
     std::array<double*, kQuantities> columns{};
     for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = out[i] + first;
-    const auto all = quantityColumns(columns);
-    done[c] = evaluateMany(fluid, unit, v + first, count,
-                           std::span<const Column>(all).subspan(firstComputed), refusal);
+    if (hidden != nullptr) {
+      done[c] = evaluateRuns(fluid, unit, v + first, hidden + first, count, columns, firstComputed,
+                             refusal);
+    } else {
+      const auto all = quantityColumns(columns);
+      done[c] = evaluateMany(fluid, unit, v + first, count,
+                             std::span<const Column>(all).subspan(firstComputed), refusal);
+    }
     if (done[c] == count) {
       for (std::size_t i = firstConverted; i < kQuantities; ++i) {
         units.convert(i, columns[i], count);
@@ -510,35 +546,8 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
   std::size_t done = 0;
   {
     py::gil_scoped_release released;
-    if (!skip) {
-      done = evaluateChunked(fluid, unit, v.data(), n, out, refusal, outUnits, givenT);
-    } else {
-      // Each run of points that are not skipped in one call, as if it were the whole array.
-      const bool* hidden = skip->data();
-      done = n;
-      for (std::size_t first = 0; first < n;) {
-        if (hidden[first]) {
-          for (double* column : out) column[first] = std::numeric_limits<double>::quiet_NaN();
-          ++first;
-          continue;
-        }
-        std::size_t end = first;
-        while (end < n && !hidden[end]) ++end;
-        std::array<double*, kQuantities> run{};
-        for (std::size_t i = 0; i < kQuantities; ++i) run[i] = out[i] + first;
-        const std::size_t got =
-            evaluateMany(fluid, unit, v.data() + first, end - first, quantityColumns(run), refusal);
-        if (got < end - first) {
-          done = first + got;
-          break;
-        }
-        first = end;
-      }
-    }
-    if (done == n && skip) {
-      for (std::size_t i = 0; i < kQuantities; ++i) outUnits.convert(i, out[i], n);
-      if (givenT) std::copy(v.data(), v.data() + n, out[0]);
-    }
+    done = evaluateChunked(fluid, unit, v.data(), n, out, refusal, outUnits, givenT,
+                           skip ? skip->data() : nullptr);
   }
   // Refused: the block, written up to that point, is dropped with the result, and what out=
   // holds is no result.

@@ -44,6 +44,28 @@ def test_any_thread_count_gives_the_same_doubles(threads, units):
             assert (bits(many[key]) == bits(alone[key])).all(), (count, key)
 
 
+@pytest.mark.parametrize("unit, units", [("K", None), ("C", "us")])
+def test_a_masked_array_gives_the_same_doubles_on_any_thread_count(threads, unit, units):
+    # Masked runs across every chunk, and points outside the interval hidden among them.
+    kelvin = np.linspace(270.0, 400.0, 6 * 65536 + 1234)
+    hidden = (np.arange(kelvin.size) % 1000 < 7) | (kelvin < 274.0) | (kelvin > 393.0)
+    T = kelvin - 273.15 if unit == "C" else kelvin
+    given = np.ma.masked_array(T, mask=hidden)
+    threads(1)
+    alone = calvoro.properties("water", given, unit, units=units)
+    for count in (3, 7):
+        threads(count)
+        many = calvoro.properties("water", given, unit, units=units)
+        for key in KEYS:
+            assert (many[key].mask == hidden).all(), (count, key)
+            assert (bits(many[key].data[~hidden]) == bits(alone[key].data[~hidden])).all(), (count, key)
+    # The first point refused is the first not hidden, in whatever chunk it lies.
+    given.mask[4 * 65536 + 11] = False
+    given.data[4 * 65536 + 11] = 500.0
+    with pytest.raises(ValueError, match=rf"at index {4 * 65536 + 11}\."):
+        calvoro.properties("water", given, unit)
+
+
 @pytest.mark.parametrize("unit, given, units", [("K", (280.0, 390.0), None),
                                                 ("F", (40.0, 240.0), "us")])
 def test_t_is_the_given_temperature_in_every_chunk(threads, unit, given, units):
