@@ -9,9 +9,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -160,6 +164,60 @@ void forgetPoolInChild() {
 
 // Fewer points than this in a chunk cost more to hand to a thread than to compute.
 constexpr std::size_t kPointsPerChunk = 1 << 16;
+// More than this, about ten milliseconds of one thread, and Ctrl-C would wait for the chunk.
+constexpr std::size_t kMostPointsPerChunk = 1 << 20;
+
+// Ctrl-C during a call of many chunks on the main thread. Python's own handler still runs, so
+// KeyboardInterrupt is raised as always; this flag tells the chunks still to come that the
+// call is given up.
+std::atomic<bool> interruptRequested{false};
+struct sigaction pythonsHandler {};
+
+extern "C" void onInterrupt(int signal, siginfo_t* info, void* context) {
+  interruptRequested.store(true, std::memory_order_relaxed);
+  if ((pythonsHandler.sa_flags & SA_SIGINFO) != 0) {
+    pythonsHandler.sa_sigaction(signal, info, context);
+  } else {
+    pythonsHandler.sa_handler(signal);
+  }
+}
+
+// Watches for SIGINT for its lifetime, where Python handles it: on the main thread (the only
+// one Python raises KeyboardInterrupt in), with a handler of Python's, not the default's or
+// none. Installed and restored around one computation, which no Python code runs during on
+// this thread.
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    if (syscall(SYS_gettid) != getpid()) return;
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) == 0 &&
+        (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)) {
+      return;
+    }
+    pythonsHandler = current;
+    interruptRequested.store(false, std::memory_order_relaxed);
+    struct sigaction ours = current;
+    ours.sa_flags |= SA_SIGINFO;
+    ours.sa_sigaction = onInterrupt;
+    watching_ = sigaction(SIGINT, &ours, nullptr) == 0;
+  }
+  ~InterruptWatch() {
+    if (watching_) sigaction(SIGINT, &pythonsHandler, nullptr);
+  }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  bool interrupted() const {
+    return watching_ && interruptRequested.load(std::memory_order_relaxed);
+  }
+  // Python's handler ran and raised nothing (a handler of the program's own): go on.
+  void resume() { interruptRequested.store(false, std::memory_order_relaxed); }
+
+ private:
+  bool watching_ = false;
+};
 
 // The keys of the result, T first, interned once.
 const std::array<py::str, kQuantities>& quantityKeys() {
@@ -383,14 +441,20 @@ std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const
   if (n == 0) return 0;
   const std::size_t threads = wantedThreads.load();
   const std::size_t per =
-      std::max(kPointsPerChunk, (n + threads - 1) / std::max<std::size_t>(threads, 1));
+      std::min(kMostPointsPerChunk,
+               std::max(kPointsPerChunk, (n + threads - 1) / std::max<std::size_t>(threads, 1)));
   const std::size_t chunks = (n + per - 1) / per;
   std::vector<std::size_t> done(chunks);
+  std::vector<unsigned char> ran(chunks);
+  std::optional<InterruptWatch> watch;
+  if (chunks > 1) watch.emplace();
   // A hidden point's T is NaN from the runs: a given T is copied over the whole chunk.
   const bool copyT = givenT && (unit != TemperatureUnit::Kelvin || hidden != nullptr);
   const std::size_t firstComputed = copyT ? 1 : 0;
   const std::size_t firstConverted = givenT ? 1 : 0;
   const std::function<void(std::size_t)> chunk = [&](std::size_t c) {
+    if (watch && watch->interrupted()) return;
+    ran[c] = 1;
     const std::size_t first = c * per, count = std::min(per, n - first);
     std::array<double*, kQuantities> columns{};
     for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = out[i] + first;
@@ -412,7 +476,19 @@ std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const
   if (chunks <= 1) {
     chunk(0);
   } else {
-    currentPool()->run(chunks, chunk);
+    std::vector<std::size_t> todo(chunks);
+    for (std::size_t c = 0; c < chunks; ++c) todo[c] = c;
+    for (;;) {
+      currentPool()->run(todo.size(), [&](std::size_t k) { chunk(todo[k]); });
+      if (!watch->interrupted()) break;
+      {
+        // Python's handler has run: the exception it set, KeyboardInterrupt, ends the call.
+        py::gil_scoped_acquire held;
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+      }
+      watch->resume();
+      std::erase_if(todo, [&](std::size_t c) { return ran[c] != 0; });
+    }
   }
   for (std::size_t c = 0; c < chunks; ++c) {
     if (done[c] < std::min(per, n - c * per)) return c * per + done[c];
@@ -651,7 +727,8 @@ units : None, str or dict
     texts() are rounded again from its own double, so they are not the window's texts.
 out : Properties, optional
     An earlier result for temperatures of the same shape, whose arrays are written again and
-    which is returned, so that a loop allocates nothing. After a refusal it holds no result.
+    which is returned, so that a loop allocates nothing. After a refusal or Ctrl-C it holds no
+    result: it may be partly written.
 
 Returns
 -------
@@ -665,6 +742,9 @@ ValueError
     interval or NaN: the window's message, the temperature and its index. Nothing is returned.
 TypeError
     A temperature that is not a real number (a string, a bool, a complex number, an object).
+KeyboardInterrupt
+    Ctrl-C during the call, on the main thread: an array of millions of points stops within
+    milliseconds, and nothing is returned.
 
 Examples
 --------

@@ -15,9 +15,8 @@ gives a pandas DataFrame and plot() draws with matplotlib.
 
 Arrays of more than 65536 points are computed on the module's own threads, as many as the
 CPUs the process may run on (set_num_threads(), CALVORO_NUM_THREADS); any call may come from
-any thread, and the interpreter's lock is released while an array is computed. A call is not
-interrupted: Ctrl-C takes effect once it returns, so a very large array is best computed a
-part at a time.
+any thread, and the interpreter's lock is released while an array is computed. Ctrl-C stops
+a call on the main thread within milliseconds, whatever its size, with KeyboardInterrupt.
 """
 
 from __future__ import annotations

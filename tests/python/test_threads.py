@@ -144,6 +144,64 @@ def test_callers_on_one_pool_each_get_their_own_points(threads):
     assert not wrong
 
 
+INTERRUPTED = """
+import os, signal, sys, threading, time
+import numpy as np
+import calvoro
+
+calvoro.set_num_threads(int(sys.argv[1]))
+T = np.linspace(280.0, 390.0, 6 * 2**20 + 5)
+p = calvoro.properties("water", T)
+spot = calvoro.properties("water", T[::1000]).rho
+
+
+def attempt():
+    # Ctrl-C once the call has written its first values; True when it ended the call before
+    # the last chunk was written. A machine too busy to run the watcher in time finishes the
+    # call first: the caller tries again.
+    p.rho[:] = 0.0
+    def watch():
+        while p.rho[0] == 0.0:
+            pass
+        os.kill(os.getpid(), signal.SIGINT)
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    raised = False
+    try:
+        calvoro.properties("water", T, out=p)
+        watcher.join()
+        time.sleep(0.5)  # a signal after the call is raised here
+    except KeyboardInterrupt:
+        raised = True
+    watcher.join()
+    return raised, p.rho[-1] == 0.0
+
+
+for _ in range(20):
+    raised, stopped = attempt()
+    assert raised
+    if stopped:
+        break
+else:
+    sys.exit("Ctrl-C never ended a call before its end")
+# The pool computes as before, and a handler of the program's own stops nothing.
+assert (calvoro.properties("water", T, out=p).rho[::1000] == spot).all()
+heard = []
+signal.signal(signal.SIGINT, lambda *_: heard.append(1))
+raised, stopped = attempt()
+assert not raised and not stopped and heard == [1]
+assert (p.rho[::1000] == spot).all()
+print("ok")
+"""
+
+
+@pytest.mark.parametrize("count", [1, 4])
+def test_ctrl_c_ends_a_call_and_the_pool_goes_on(count):
+    done = subprocess.run([sys.executable, "-c", INTERRUPTED, str(count)], capture_output=True,
+                          text=True, timeout=600)
+    assert (done.returncode, done.stdout) == (0, "ok\n"), done.stderr
+
+
 def _child(queue):
     queue.put(float(calvoro.properties("water", np.full(4 * 65536, 300.0)).rho[-1]))
 
