@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 import operator
-from collections.abc import Iterator
+from collections.abc import Mapping
 from typing import Any
 
 import numpy as np
@@ -24,9 +24,11 @@ class Properties(dict):  # type: ignore[type-arg]
 
     Each is an attribute (p.rho) and an item (p["rho"]): floats for one temperature, float64
     arrays of the temperature's shape for an array, masked where a masked array was given.
-    Iterating gives (key, value) pairs in the window's order, T first, so dict(p), p.asdict()
-    and pandas.DataFrame(p) hold one column per quantity. A result pickles, and so travels
-    back from a process pool.
+    It is a mapping as a dict is: iterating gives the keys in the window's order, T first, so
+    dict(p), {**p}, p.asdict() and pandas.DataFrame(p) hold one column per quantity (for one
+    temperature, pandas.DataFrame([p]) is its one row). Two results are equal when they hold
+    the same quantities, bit for bit, NaN where NaN is, of the same fluid, unit and units. A
+    result pickles, and so travels back from a process pool.
     """
 
     # (fluid's name, the given temperatures' unit, the output units or None for SI), set by
@@ -54,8 +56,20 @@ class Properties(dict):  # type: ignore[type-arg]
         """The shape of the temperatures given: () for one."""
         return np.shape(self["T"])
 
-    def __iter__(self) -> Iterator[tuple[str, Any]]:  # type: ignore[override]
-        return iter(dict.items(self))
+    def __eq__(self, other: object) -> bool:
+        # A dict's == compares values with ==, which an array answers point by point: a
+        # result is equal as a whole, or not.
+        if not isinstance(other, Mapping):
+            return NotImplemented
+        if isinstance(other, Properties) and other._meta != self._meta:
+            return False
+        return list(self) == list(other) and all(_same(self[key], other[key]) for key in self)
+
+    def __ne__(self, other: object) -> bool:
+        equal = self.__eq__(other)
+        return equal if equal is NotImplemented else not equal
+
+    __hash__ = None  # type: ignore[assignment]
 
     def asdict(self) -> dict[str, Any]:
         """A plain dict of the values, keyed T, rho, mu ... in the window's order."""
@@ -90,6 +104,17 @@ for _key in KEYS:
     _name, _unit = next(((row[2], row[1]) for row in _core.property_table() if row[0] == _key),
                         ("Temperature", "K"))
     setattr(Properties, _key, property(operator.itemgetter(_key), doc=f"{_name}, {_unit}."))
+
+
+def _same(a: Any, b: Any) -> bool:
+    """Whether two values are the same doubles in the same shape, NaN where NaN is, and
+    masked where the other is masked."""
+    if np.ma.isMaskedArray(a) != np.ma.isMaskedArray(b):
+        return False
+    if np.ma.isMaskedArray(a) and not np.array_equal(np.ma.getmaskarray(a), np.ma.getmaskarray(b)):
+        return False
+    x, y = np.asarray(np.ma.getdata(a), dtype=np.float64), np.asarray(np.ma.getdata(b), dtype=np.float64)
+    return x.shape == y.shape and bool((x.view(np.uint64) == y.view(np.uint64)).all())
 
 
 def _rebuild(meta: tuple[str, str, tuple[str, ...] | None], values: dict[str, Any]) -> Properties:

@@ -1,5 +1,6 @@
 """A result as data: pickled, iterated, made a dict or a DataFrame; masked and dask arrays."""
 
+import collections.abc
 import concurrent.futures
 import math
 import pickle
@@ -43,18 +44,39 @@ def test_results_travel_back_from_a_process_pool():
     assert repr(again) == repr(converted)
 
 
-def test_a_result_is_its_quantities_in_the_windows_order():
+def test_a_result_is_a_mapping_of_its_quantities_in_the_windows_order():
     p = calvoro.properties("air", [300.0, 350.0, 400.0])
-    pairs = list(p)
-    assert [key for key, _ in pairs] == KEYS
-    assert all(value is getattr(p, key) and value is p[key] for key, value in pairs)
-    assert list(dict(p)) == KEYS and list(p.asdict()) == KEYS and len(p) == len(KEYS)
-    assert type(p.asdict()) is dict
+    assert isinstance(p, collections.abc.Mapping)
+    assert list(p) == KEYS and list(p.keys()) == KEYS and len(p) == len(KEYS)
+    assert all(p[key] is getattr(p, key) for key in p)  # for k in p: p[k], as for any mapping
+    assert [key for key, _ in p.items()] == KEYS
+    for plain in (dict(p), {**p}, p.asdict()):
+        assert type(plain) is dict and list(plain) == KEYS
+        assert all(plain[key] is p[key] for key in KEYS)
 
     pandas = pytest.importorskip("pandas")
     frame = pandas.DataFrame(p)
     assert list(frame.columns) == KEYS and len(frame) == 3
     assert all(same(frame[key], p[key]) for key in KEYS)
+    row = pandas.DataFrame([calvoro.properties("air", 300.0)])
+    assert list(row.columns) == KEYS and row["rho"][0] == calvoro.properties("air", 300.0).rho
+
+
+def test_results_are_equal_when_they_hold_the_same_doubles():
+    T = [300.0, 350.0, math.nan]
+    p = calvoro.properties("air", T, out_of_range="nan")
+    assert p == calvoro.properties("air", T, out_of_range="nan")  # NaN where NaN is
+    assert not p != calvoro.properties("air", T, out_of_range="nan")
+    assert p == pickle.loads(pickle.dumps(p))
+    assert p == p.asdict() and p.asdict() == p  # a plain mapping of the same values
+    for other in (calvoro.properties("air", [300.0, 350.0, 400.0]),  # another value
+                  calvoro.properties("nitrogen", T, out_of_range="nan"),  # another fluid
+                  calvoro.properties("air", np.array(T) - 273.15, "C", out_of_range="nan"),
+                  calvoro.properties("air", [T], out_of_range="nan"),  # another shape
+                  calvoro.properties("air", np.ma.masked_invalid(T))):  # masked there
+        assert p != other and not p == other
+    assert calvoro.properties("water", 300.0) == calvoro.properties("water", 300.0)
+    assert p != "air" and p != 1.0
 
 
 @pytest.mark.parametrize("change", [
