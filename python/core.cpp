@@ -572,7 +572,11 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
       notNumbers(temperature, "an array of dtype " + py::str(given.dtype()).cast<std::string>());
     }
     v = Doubles::ensure(given);
-    if (v.ndim() == 0 && skipped.is_none()) scalar = v.data()[0];
+    // A NumPy scalar is one temperature, as a float is; a 0-d array gives 0-d arrays, as
+    // its type says.
+    if (v.ndim() == 0 && skipped.is_none() && !py::isinstance<py::array>(temperature)) {
+      scalar = v.data()[0];
+    }
   }
 
   if (scalar && !into.is_none()) {
@@ -616,7 +620,8 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
     py::array_t<double> block(shape);
     for (std::size_t i = 0; i < kQuantities; ++i) {
       out[i] = block.mutable_data() + i * n;
-      values[i] = block[py::int_(i)];
+      // (i, ...): a view of the temperatures' shape, () too, never a NumPy scalar.
+      values[i] = block[py::make_tuple(py::int_(i), py::ellipsis())];
     }
   }
   std::size_t done = 0;

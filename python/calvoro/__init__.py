@@ -32,7 +32,7 @@ from ._result import Properties
 from ._plotting import plot
 
 if TYPE_CHECKING:
-    import pandas
+    import pandas  # type: ignore[import]  # Debian 12's carries no types
 
     from ._core import _Array, _Real, _Units
 
@@ -152,7 +152,7 @@ def table(
     names = _plotting.fluid_names(fluids)
     given = np.ravel(np.asarray(temperatures))
     # Every fluid is computed before the table is built, so a refusal leaves nothing behind.
-    mode = "raise" if out_of_range == "raise" else "nan"
+    mode: Literal["raise", "nan"] = "raise" if out_of_range == "raise" else "nan"
     if len(names) > 1:
         # The unit and the output units are every fluid's: checked once here, so that a
         # refusal below is of a point, and says whose.

@@ -21,10 +21,33 @@ _Array = (
 _Units = str | Mapping[str, str] | None
 _OutOfRange = Literal["raise", "nan"]
 
-# bool is an int to a type checker; this overload gives a bool temperature a result without
-# attributes, as properties() refuses it with TypeError.
+# bool is an int to a type checker; its overload, before the numbers', gives a bool
+# temperature a result without attributes, as properties() refuses it with TypeError.
 class _BoolIsNotATemperature: ...
 
+# The arrays first: mypy takes a value it knows nothing of (Any, as numpy.ma's functions and
+# numpy.array_split's items are) for the first overload, and such a value is an array. A
+# masked array is an array too, whose results are masked where it is.
+@overload
+def properties(  # type: ignore[misc]
+    fluid: str,
+    temperature: np.ma.MaskedArray[Any, Any],
+    unit: str = "K",
+    *,
+    out_of_range: _OutOfRange = "raise",
+    units: _Units = None,
+    out: None = None,
+) -> Properties[_Masked]: ...
+@overload
+def properties(
+    fluid: str,
+    temperature: _Array,
+    unit: str = "K",
+    *,
+    out_of_range: _OutOfRange = "raise",
+    units: _Units = None,
+    out: Properties[_Float] | None = None,
+) -> Properties[_Float]: ...
 @overload
 def properties(
     fluid: str,
@@ -45,26 +68,6 @@ def properties(
     units: _Units = None,
     out: None = None,
 ) -> Properties[float]: ...
-@overload
-def properties(
-    fluid: str,
-    temperature: np.ma.MaskedArray[Any, Any],
-    unit: str = "K",
-    *,
-    out_of_range: _OutOfRange = "raise",
-    units: _Units = None,
-    out: None = None,
-) -> Properties[_Masked]: ...
-@overload
-def properties(
-    fluid: str,
-    temperature: _Array,
-    unit: str = "K",
-    *,
-    out_of_range: _OutOfRange = "raise",
-    units: _Units = None,
-    out: Properties[_Float] | None = None,
-) -> Properties[_Float]: ...
 def set_num_threads(n: int) -> None: ...
 def get_num_threads() -> int: ...
 def fluid_table() -> list[tuple[str, str, float, float, bool]]: ...

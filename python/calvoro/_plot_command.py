@@ -8,6 +8,8 @@ import os
 import sys
 import tempfile
 import textwrap
+from collections.abc import Iterable
+from typing import Any, NoReturn
 
 from . import _core, _plotting
 
@@ -61,12 +63,13 @@ class UsageError(Exception):
 
 class Formatter(argparse.RawDescriptionHelpFormatter):
     # "Usage:", as help2man and the other Calvoro commands write it.
-    def add_usage(self, usage, actions, groups, prefix=None):
+    def add_usage(self, usage: str | None, actions: Iterable[argparse.Action],
+                  groups: Iterable[argparse._ArgumentGroup], prefix: str | None = None) -> None:
         super().add_usage(usage, actions, groups, "Usage: " if prefix is None else prefix)
 
 
 class Parser(argparse.ArgumentParser):
-    def error(self, message):
+    def error(self, message: str) -> NoReturn:
         raise UsageError(message)
 
 
@@ -98,7 +101,7 @@ def parser() -> Parser:
     return p
 
 
-def range_points(args) -> list[float] | None:
+def range_points(args: argparse.Namespace) -> list[float] | None:
     """The points of --from, --to and --step or --points, exactly as calvoro-table makes them
     from the same texts; None without a range."""
     given = [args.start is not None, args.stop is not None]
@@ -114,7 +117,7 @@ def range_points(args) -> list[float] | None:
         raise UsageError(str(error)) from None
 
 
-def write(figure, path: str, form: str) -> None:
+def write(figure: Any, path: str, form: str) -> None:
     """Writes the figure to a file beside `path`, then renames it: a failure leaves nothing."""
     folder = os.path.dirname(os.path.abspath(path))
     handle, temporary = tempfile.mkstemp(dir=folder, prefix=".calvoro-plot-", suffix="." + form)
@@ -130,7 +133,7 @@ def write(figure, path: str, form: str) -> None:
         raise
 
 
-def run(argv) -> int:
+def run(argv: list[str]) -> int:
     args = parser().parse_args(argv)
     form = FORMATS.get(os.path.splitext(args.output)[1].lower())
     if form is None:
@@ -149,8 +152,8 @@ def run(argv) -> int:
     # A bare Figure draws with Agg, PDF or SVG by the format, whatever backend the
     # environment names, and needs no display.
     try:
-        import matplotlib
-        from matplotlib.figure import Figure
+        import matplotlib  # type: ignore[import]
+        from matplotlib.figure import Figure  # type: ignore[import]
     except ImportError:
         print(f"{PROGRAM}: matplotlib is not installed, and the plots need it "
               "(on Debian: apt install python3-matplotlib)", file=sys.stderr)
@@ -167,7 +170,7 @@ def run(argv) -> int:
     return Exit.PLOTTED
 
 
-def main(argv=None) -> int:
+def main(argv: list[str] | None = None) -> int:
     try:
         return run(sys.argv[1:] if argv is None else argv)
     except (UsageError, ValueError) as error:

@@ -13,7 +13,8 @@ import numpy.typing as npt
 from . import _core
 
 if TYPE_CHECKING:
-    from matplotlib.axes import Axes
+    # Debian 12's matplotlib and pandas carry no types of their own.
+    from matplotlib.axes import Axes  # type: ignore[import]
 
     from ._core import _Array, _Real, _Units
     from ._result import Properties, _Float
@@ -232,7 +233,7 @@ def plot(
     drawn = lines(fluids, temperatures, unit, units)
     if ax is None:
         try:
-            import matplotlib.pyplot as plt
+            import matplotlib.pyplot as plt  # type: ignore[import]
         except ImportError as error:
             raise ImportError(
                 "calvoro.plot needs matplotlib, which is not installed "

@@ -87,7 +87,7 @@ class Properties(dict):  # type: ignore[type-arg]
     def __repr__(self) -> str:
         symbol = _core.unit_symbol(self.unit)
         units = self.units
-        if not self.shape and not np.ma.is_masked(self["T"]):
+        if not isinstance(self["T"], np.ndarray) and not np.ma.is_masked(self["T"]):
             values = ", ".join(f"{key}={value!r} {units[key]}" for key, value in dict.items(self))
             return f"<calvoro.Properties of {self.fluid}, given in {symbol}: {values}>"
         listed = ", ".join(f"{key} in {unit}" for key, unit in units.items())

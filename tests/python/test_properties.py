@@ -147,7 +147,7 @@ grid = np.linspace(280.0, 390.0, 24)
 @pytest.mark.parametrize(
     "given, shape",
     [
-        (np.array(300.0), None),
+        (np.array(300.0), ()),  # a 0-d array gives 0-d arrays, as its type says
         (np.float32(300.5), None),
         (300, None),
         ([300.0, 310.0], (2,)),
