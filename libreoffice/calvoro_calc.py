@@ -77,7 +77,8 @@ def _compute(fluid, temperature, unit, key, mode):
     _unit_of(key)
     grid = _grid(temperature)
     try:
-        return calvoro.properties(fluid, grid, unit, out_of_range=_mode(mode))
+        # The one property the cell shows, and no other: a large array is several times faster.
+        return calvoro.properties(fluid, grid, unit, out_of_range=_mode(mode), only=[key])
     except (ValueError, TypeError) as error:
         raise _refused(str(error)) from None
 

@@ -273,6 +273,7 @@ py::object newResult(const FluidEntry& fluid, std::string_view unitText, const O
   if (!registered().result) throw std::runtime_error("calvoro._core is used without calvoro");
   py::object result = registered().result();
   for (std::size_t i = 0; i < kQuantities; ++i) {
+    if (!values[i]) continue;  // not asked for
     if (PyDict_SetItem(result.ptr(), quantityKeys()[i].ptr(), values[i].ptr()) != 0) {
       throw py::error_already_set();
     }
@@ -289,21 +290,30 @@ ShortText shownText(double x, bool refused) {
 
 // The texts of a result's values, by the keys of the catalogue.
 py::dict texts(const py::dict& result) {
+  // A point the fluid refused is NaN in every property: the first the result holds tells.
   std::array<py::object, kQuantities> values;
-  for (std::size_t i = 0; i < kQuantities; ++i) values[i] = result[quantityKeys()[i]];
+  std::size_t tells = 0;
+  for (std::size_t i = 0; i < kQuantities; ++i) {
+    if (PyObject* value = PyDict_GetItem(result.ptr(), quantityKeys()[i].ptr())) {
+      values[i] = py::reinterpret_borrow<py::object>(value);
+      if (tells == 0 && i > 0) tells = i;
+    }
+  }
   py::dict all;
   if (PyFloat_Check(values[0].ptr())) {
-    const bool refused = std::isnan(values[1].cast<double>());
+    const bool refused = tells > 0 && std::isnan(values[tells].cast<double>());
     for (std::size_t i = 0; i < kQuantities; ++i) {
+      if (!values[i]) continue;
       all[quantityKeys()[i]] =
           py::str(std::string_view(shownText(values[i].cast<double>(), refused && i > 0)));
     }
     return all;
   }
   using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
-  const auto rho = Doubles::ensure(values[1]);
+  const auto rho = Doubles::ensure(values[tells]);
   const std::size_t n = static_cast<std::size_t>(rho.size());
   for (std::size_t i = 0; i < kQuantities; ++i) {
+    if (!values[i]) continue;
     const auto array = Doubles::ensure(values[i]);
     // Every text one after the other, with its length: about 11 bytes a point, and no
     // allocation of its own.
@@ -400,6 +410,22 @@ OutputUnits outputUnits(py::handle units) {
   }
 }
 
+// The columns of `out` from `first` on that are written: those of the quantities asked for.
+struct WrittenColumns {
+  std::array<Column, kQuantities> columns;
+  std::size_t count = 0;
+  std::span<const Column> span() const { return {columns.data(), count}; }
+};
+
+WrittenColumns writtenColumns(const std::array<double*, kQuantities>& out, std::size_t first) {
+  const auto all = quantityColumns(out);
+  WrittenColumns written;
+  for (std::size_t i = first; i < kQuantities; ++i) {
+    if (out[i] != nullptr) written.columns[written.count++] = all[i];
+  }
+  return written;
+}
+
 // evaluateMany over each run of the n points that `hidden` does not mark, as if each run were
 // the whole array, and NaN in every column at the points it marks; the first refused point's
 // index, or n. The columns from `firstComputed` on are written.
@@ -409,18 +435,18 @@ std::size_t evaluateRuns(const FluidEntry& fluid, TemperatureUnit unit, const do
                          Refusal refusal) {
   for (std::size_t first = 0; first < n;) {
     if (hidden[first]) {
-      for (double* column : out) column[first] = std::numeric_limits<double>::quiet_NaN();
+      for (double* column : out) {
+        if (column != nullptr) column[first] = std::numeric_limits<double>::quiet_NaN();
+      }
       ++first;
       continue;
     }
     std::size_t end = first;
     while (end < n && !hidden[end]) ++end;
     std::array<double*, kQuantities> run{};
-    for (std::size_t i = 0; i < kQuantities; ++i) run[i] = out[i] + first;
-    const auto all = quantityColumns(run);
-    const std::size_t got =
-        evaluateMany(fluid, unit, v + first, end - first,
-                     std::span<const Column>(all).subspan(firstComputed), refusal);
+    for (std::size_t i = 0; i < kQuantities; ++i) run[i] = out[i] ? out[i] + first : nullptr;
+    const std::size_t got = evaluateMany(fluid, unit, v + first, end - first,
+                                         writtenColumns(run, firstComputed).span(), refusal);
     if (got < end - first) return first + got;
     first = end;
   }
@@ -433,7 +459,8 @@ std::size_t evaluateRuns(const FluidEntry& fluid, TemperatureUnit unit, const do
 // temperature as given, not converted: in kelvin the loop's T is the given value itself, and
 // in another unit each chunk copies it while the loop writes only the properties. Where
 // `hidden` (a flag a point, or null) marks a point, it is neither computed nor refused, and
-// its values are NaN but for a given T.
+// its values are NaN but for a given T. A null column of `out` was not asked for, and is not
+// written; T's never is.
 std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const double* v,
                             std::size_t n, const std::array<double*, kQuantities>& out,
                             Refusal refusal, const OutputUnits& units, bool givenT,
@@ -457,18 +484,17 @@ std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const
     ran[c] = 1;
     const std::size_t first = c * per, count = std::min(per, n - first);
     std::array<double*, kQuantities> columns{};
-    for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = out[i] + first;
+    for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = out[i] ? out[i] + first : nullptr;
     if (hidden != nullptr) {
       done[c] = evaluateRuns(fluid, unit, v + first, hidden + first, count, columns, firstComputed,
                              refusal);
     } else {
-      const auto all = quantityColumns(columns);
       done[c] = evaluateMany(fluid, unit, v + first, count,
-                             std::span<const Column>(all).subspan(firstComputed), refusal);
+                             writtenColumns(columns, firstComputed).span(), refusal);
     }
     if (done[c] == count) {
       for (std::size_t i = firstConverted; i < kQuantities; ++i) {
-        units.convert(i, columns[i], count);
+        if (columns[i] != nullptr) units.convert(i, columns[i], count);
       }
       if (copyT) std::copy(v + first, v + first + count, columns[0]);
     }
@@ -496,14 +522,67 @@ std::size_t evaluateChunked(const FluidEntry& fluid, TemperatureUnit unit, const
   return n;
 }
 
-// The nine arrays of an earlier result that out= names, checked to take the points `v`.
-std::array<double*, kQuantities> resultArrays(py::handle into, const py::array& v) {
+// The quantities a call computes and returns: T always, and those that only= names (every
+// property by default), by their keys as the result has them.
+using Wanted = std::array<bool, kQuantities>;
+
+Wanted wantedQuantities(py::handle only) {
+  Wanted wanted{};
+  wanted[0] = true;
+  if (only.is_none()) {
+    wanted.fill(true);
+    return wanted;
+  }
+  std::vector<py::object> keys;
+  if (py::isinstance<py::str>(only)) {
+    for (const auto& key : py::reinterpret_borrow<py::str>(only).attr("split")(",")) {
+      keys.push_back(py::reinterpret_borrow<py::object>(key).attr("strip")());
+    }
+  } else if (py::isinstance<py::iterable>(only) && !py::isinstance<py::bytes>(only)) {
+    for (const auto& key : only) keys.push_back(py::reinterpret_borrow<py::object>(key));
+  } else {
+    throw py::type_error("only= takes keys such as ['rho', 'mu'] or 'rho,mu', not " +
+                         typeName(only));
+  }
+  Wanted named{};
+  for (const py::object& key : keys) {
+    std::size_t i = 0;
+    while (i < kQuantities && !(py::isinstance<py::str>(key) && key.equal(quantityKeys()[i]))) ++i;
+    if (i == kQuantities) {
+      std::string message = "only: unknown quantity " + py::repr(key).cast<std::string>();
+      const std::string given = py::str(key).cast<std::string>();
+      for (std::size_t j = 0; j < kQuantities; ++j) {
+        if (lowerCase(given) == lowerCase(quantityName(j))) {
+          message += ", did you mean " + quoted(quantityName(j)) + "?";
+        }
+      }
+      message += message.back() == '?' ? " The keys are T" : ". The keys are T";
+      for (std::size_t j = 1; j < kQuantities; ++j) message += ", " + std::string(quantityName(j));
+      throw py::value_error(message + ".");
+    }
+    if (named[i]) throw py::value_error("only: " + quoted(quantityName(i)) + " is given twice");
+    named[i] = wanted[i] = true;
+  }
+  return wanted;
+}
+
+// The arrays of an earlier result that out= names, checked to take the points `v` and to be
+// the quantities asked for.
+std::array<double*, kQuantities> resultArrays(py::handle into, const py::array& v,
+                                              const Wanted& wanted) {
   if (!registered().result || !py::isinstance(into, registered().result)) {
     throw py::type_error("out= takes an earlier result of calvoro.properties, not " +
                          typeName(into));
   }
   std::array<double*, kQuantities> out{};
   for (std::size_t i = 0; i < kQuantities; ++i) {
+    const bool held = PyDict_Contains(into.ptr(), quantityKeys()[i].ptr()) == 1;
+    if (held != wanted[i]) {
+      throw py::value_error(
+          "out= holds other quantities than only= asks for: give it a result "
+          "of the same only=");
+    }
+    if (!held) continue;
     const py::object value = py::reinterpret_borrow<py::dict>(into)[quantityKeys()[i]];
     const std::string key(quantityName(i));
     if (!py::isinstance<py::array>(value) ||
@@ -524,10 +603,11 @@ std::array<double*, kQuantities> resultArrays(py::handle into, const py::array& 
     }
     out[i] = static_cast<double*>(a.mutable_data());
   }
-  // Nine arrays of their own: none may share memory with another.
+  // Arrays of their own: none may share memory with another.
   const auto bytes = static_cast<std::size_t>(v.size()) * sizeof(double);
   for (std::size_t i = 0; i < kQuantities; ++i) {
     for (std::size_t j = i + 1; j < kQuantities && bytes > 0; ++j) {
+      if (out[i] == nullptr || out[j] == nullptr) continue;
       const auto* a = reinterpret_cast<const char*>(out[i]);
       const auto* b = reinterpret_cast<const char*>(out[j]);
       if (a < b + bytes && b < a + bytes) {
@@ -541,7 +621,8 @@ std::array<double*, kQuantities> resultArrays(py::handle into, const py::array& 
 // The properties of `temperature`; where `skipped` (a bool array of its shape, or None) is
 // true, a point is neither computed nor refused, and every value there is NaN.
 py::object compute(py::handle fluidName, py::handle temperature, py::handle skipped,
-                   py::handle unitName, py::handle outOfRange, py::handle units, py::handle into) {
+                   py::handle unitName, py::handle outOfRange, py::handle units, py::handle only,
+                   py::handle into) {
   const FluidEntry& fluid = fluidNamed(fluidName);
   const std::string_view unitText = unitNamed(unitName);
   const TemperatureUnit unit = unitOf(unitText);
@@ -554,6 +635,7 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
   const Refusal refusal = nanMode ? Refusal::NaN : Refusal::Stop;
   // T in the unit the temperatures are given in is the temperature as given, exactly.
   const bool givenT = outUnits.writesTIn(unitText);
+  const Wanted wanted = wantedQuantities(only);
   std::array<py::object, kQuantities> values;
 
   std::optional<double> scalar = pythonNumber(temperature);
@@ -592,7 +674,7 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
       refuse(fluid, unitText, *scalar, "");
     }
     for (std::size_t i = 0; i < kQuantities; ++i) {
-      values[i] = py::float_(outUnits.convert(i, point[i]));
+      if (wanted[i]) values[i] = py::float_(outUnits.convert(i, point[i]));
     }
     if (givenT) values[0] = py::float_(*scalar);
     return newResult(fluid, unitText, outUnits, !units.is_none(), values);
@@ -609,19 +691,21 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
   }
   std::array<double*, kQuantities> out{};
   if (!into.is_none()) {
-    out = resultArrays(into, v);
-    for (std::size_t i = 0; i < kQuantities; ++i) values[i] = into[quantityKeys()[i]];
+    out = resultArrays(into, v, wanted);
   } else {
     // The arrays of T and the properties are views of one block: a single allocation of fresh
     // memory costs the kernel far less than one each, which is a tenth of the whole call at a
-    // million points.
-    std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(kQuantities)};
+    // million points. It holds the quantities asked for, and no more.
+    const auto rows = static_cast<py::ssize_t>(std::count(wanted.begin(), wanted.end(), true));
+    std::vector<py::ssize_t> shape{rows};
     shape.insert(shape.end(), v.shape(), v.shape() + v.ndim());
     py::array_t<double> block(shape);
+    py::ssize_t row = 0;
     for (std::size_t i = 0; i < kQuantities; ++i) {
-      out[i] = block.mutable_data() + i * n;
-      // (i, ...): a view of the temperatures' shape, () too, never a NumPy scalar.
-      values[i] = block[py::make_tuple(py::int_(i), py::ellipsis())];
+      if (!wanted[i]) continue;
+      out[i] = block.mutable_data() + static_cast<std::size_t>(row) * n;
+      // (row, ...): a view of the temperatures' shape, () too, never a NumPy scalar.
+      values[i] = block[py::make_tuple(py::int_(row++), py::ellipsis())];
     }
   }
   std::size_t done = 0;
@@ -641,14 +725,14 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
 }
 
 py::object properties(py::handle fluidName, py::handle temperature, py::handle unitName,
-                      py::handle outOfRange, py::handle units, py::handle into) {
+                      py::handle outOfRange, py::handle units, py::handle only, py::handle into) {
   const Registered& types = registered();
   if (!PyFloat_Check(temperature.ptr()) && types.maskedArray &&
       PyObject_IsInstance(temperature.ptr(), types.maskedArray.ptr()) == 1) {
     if (!into.is_none()) throw py::value_error("out= does not take a masked array's result");
-    return types.maskedProperties(fluidName, temperature, unitName, outOfRange, units);
+    return types.maskedProperties(fluidName, temperature, unitName, outOfRange, units, only);
   }
-  return compute(fluidName, temperature, py::none(), unitName, outOfRange, units, into);
+  return compute(fluidName, temperature, py::none(), unitName, outOfRange, units, only, into);
 }
 
 // properties() as CPython calls it, with its arguments in a vector and the names of those
@@ -659,11 +743,16 @@ PyObject* propertiesEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, Py
   static PyObject* const kKeys[] = {
       PyUnicode_InternFromString("fluid"), PyUnicode_InternFromString("temperature"),
       PyUnicode_InternFromString("unit"),  PyUnicode_InternFromString("out_of_range"),
-      PyUnicode_InternFromString("units"), PyUnicode_InternFromString("out")};
+      PyUnicode_InternFromString("units"), PyUnicode_InternFromString("only"),
+      PyUnicode_InternFromString("out")};
   constexpr Py_ssize_t kPositional = 3, kRequired = 2, kCount = std::size(kKeys);
-  static PyObject* const kDefaults[] = {
-      nullptr, nullptr, PyUnicode_InternFromString("K"), PyUnicode_InternFromString("raise"),
-      Py_None, Py_None};
+  static PyObject* const kDefaults[] = {nullptr,
+                                        nullptr,
+                                        PyUnicode_InternFromString("K"),
+                                        PyUnicode_InternFromString("raise"),
+                                        Py_None,
+                                        Py_None,
+                                        Py_None};
   if (nargs > kPositional) {
     PyErr_Format(PyExc_TypeError,
                  "properties() takes from %zd to %zd positional arguments but %zd were given",
@@ -699,7 +788,9 @@ PyObject* propertiesEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, Py
     bound[i] = kDefaults[i];
   }
   try {
-    return properties(bound[0], bound[1], bound[2], bound[3], bound[4], bound[5]).release().ptr();
+    return properties(bound[0], bound[1], bound[2], bound[3], bound[4], bound[5], bound[6])
+        .release()
+        .ptr();
   } catch (...) {
     // pybind11's own translation, as its dispatcher applies it: this module registers none.
     py::detail::translate_exception(std::current_exception());
@@ -708,7 +799,7 @@ PyObject* propertiesEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, Py
 }
 
 constexpr const char* kPropertiesDoc =
-    R"doc(properties(fluid, temperature, unit='K', *, out_of_range='raise', units=None, out=None)
+    R"doc(properties(fluid, temperature, unit='K', *, out_of_range='raise', units=None, only=None, out=None)
 --
 
 The properties of a fluid at one temperature or an array of them, exactly the doubles
@@ -730,8 +821,12 @@ units : None, str or dict
     quantities and units, {"mu": "mPa*s", "T": "degC"} or "us,T=degC", read and converted by
     UDUNITS-2 as calvoro-table --output-units does. Pr is always 1. A converted value's
     texts() are rounded again from its own double, so they are not the window's texts.
+only : list of str or str, optional
+    The properties to compute and return, by their keys (["rho", "mu"] or "rho,mu"); T is
+    always there. Fewer are faster, and an array of n points takes n doubles for each. Every
+    property by default.
 out : Properties, optional
-    An earlier result for temperatures of the same shape, whose arrays are written again and
+    An earlier result for temperatures of the same shape, of the same only=, whose arrays are written again and
     which is returned, so that a loop allocates nothing. After a refusal or Ctrl-C it holds no
     result: it may be partly written.
 
@@ -850,11 +945,11 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "_properties_masked",
       [](py::handle fluid, py::handle temperature, py::handle skipped, py::handle unit,
-         py::handle outOfRange, py::handle units) {
-        return compute(fluid, temperature, skipped, unit, outOfRange, units, py::none());
+         py::handle outOfRange, py::handle units, py::handle only) {
+        return compute(fluid, temperature, skipped, unit, outOfRange, units, only, py::none());
       },
       py::arg("fluid"), py::arg("temperature"), py::arg("skipped"), py::arg("unit"),
-      py::arg("out_of_range"), py::arg("units"),
+      py::arg("out_of_range"), py::arg("units"), py::arg("only"),
       "properties() of the points that `skipped` does not hide; NaN at those it does.");
 
   // The thread count: CALVORO_NUM_THREADS, a whole number from 1, or the CPUs the process may

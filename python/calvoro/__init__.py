@@ -157,22 +157,25 @@ def table(
         # The unit and the output units are every fluid's: checked once here, so that a
         # refusal below is of a point, and says whose.
         properties(names[0], given[:0], unit, out_of_range=mode, units=units)
-    results = []
-    for name in names:
-        try:
-            results.append((name, properties(name, given, unit, out_of_range=mode, units=units)))
-        except ValueError as refused:
-            if len(names) == 1:
-                raise
-            raise ValueError(f"{name}: {refused}") from None
-
-    # calvoro-table's default columns: the fluid, T as given, T, then the default properties.
+    # calvoro-table's default columns: the fluid, T as given, T, then the default properties,
+    # which are all that is computed.
     headings = _core.table_headings(unit, units)
     shown = [("T", headings[2])] + [
         (row[0], heading)
         for row, heading in zip(_core.property_table(), headings[3:])
         if row[5]
     ]
+    only = [key for key, _ in shown[1:]]
+    results = []
+    for name in names:
+        try:
+            results.append((name, properties(name, given, unit, out_of_range=mode, units=units,
+                                             only=only)))
+        except ValueError as refused:
+            if len(names) == 1:
+                raise
+            raise ValueError(f"{name}: {refused}") from None
+
     columns = {
         headings[0]: np.repeat([name for name, _ in results], given.size),
         headings[1]: np.tile(given, len(results)),
@@ -183,6 +186,6 @@ def table(
         )
     frame = pandas.DataFrame(columns)
     if out_of_range == "skip":
-        inside = np.concatenate([~np.isnan(p.rho) for _, p in results] or [np.empty(0, bool)])
+        inside = np.concatenate([~np.isnan(p[only[0]]) for _, p in results] or [np.empty(0, bool)])
         frame = frame[inside].reset_index(drop=True)
     return frame

@@ -1,5 +1,5 @@
 # The binding's names and types, for editors and type checkers.
-from collections.abc import Mapping, Sequence
+from collections.abc import Iterable, Mapping, Sequence
 from typing import Any, Literal, overload
 
 import numpy as np
@@ -19,6 +19,7 @@ _Array = (
     | Sequence[Sequence[Sequence[float]]]
 )
 _Units = str | Mapping[str, str] | None
+_Only = str | Iterable[str] | None
 _OutOfRange = Literal["raise", "nan"]
 
 # bool is an int to a type checker; its overload, before the numbers', gives a bool
@@ -36,6 +37,7 @@ def properties(  # type: ignore[misc]
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    only: _Only = None,
     out: None = None,
 ) -> Properties[_Masked]: ...
 @overload
@@ -46,6 +48,7 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    only: _Only = None,
     out: Properties[_Float] | None = None,
 ) -> Properties[_Float]: ...
 @overload
@@ -56,6 +59,7 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    only: _Only = None,
     out: None = None,
 ) -> _BoolIsNotATemperature: ...
 @overload
@@ -66,6 +70,7 @@ def properties(
     *,
     out_of_range: _OutOfRange = "raise",
     units: _Units = None,
+    only: _Only = None,
     out: None = None,
 ) -> Properties[float]: ...
 def set_num_threads(n: int) -> None: ...
@@ -91,4 +96,5 @@ def _properties_masked(
     unit: str,
     out_of_range: str,
     units: _Units,
+    only: _Only,
 ) -> Properties[_Float]: ...

@@ -2,7 +2,6 @@
 
 from __future__ import annotations
 
-import operator
 from collections.abc import Mapping
 from typing import Any
 
@@ -48,8 +47,8 @@ class Properties(dict):  # type: ignore[type-arg]
 
     @property
     def units(self) -> dict[str, str]:
-        """The unit of T and of each property, as given in units=, or SI."""
-        return dict(zip(KEYS, self._meta[2] or _SI_UNITS))
+        """The unit of T and of each property it holds, as given in units=, or SI."""
+        return {key: unit for key, unit in zip(KEYS, self._meta[2] or _SI_UNITS) if key in self}
 
     @property
     def shape(self) -> tuple[int, ...]:
@@ -100,10 +99,20 @@ class Properties(dict):  # type: ignore[type-arg]
     __ior__ = _read_only  # type: ignore[assignment]
 
 
+def _quantity(key: str) -> Any:
+    def get(self: Properties) -> Any:
+        try:
+            return dict.__getitem__(self, key)
+        except KeyError:
+            raise AttributeError(f"{key} was not computed: properties(..., only=...) left it "
+                                 "out") from None
+    return get
+
+
 for _key in KEYS:
     _name, _unit = next(((row[2], row[1]) for row in _core.property_table() if row[0] == _key),
                         ("Temperature", "K"))
-    setattr(Properties, _key, property(operator.itemgetter(_key), doc=f"{_name}, {_unit}."))
+    setattr(Properties, _key, property(_quantity(_key), doc=f"{_name}, {_unit}."))
 
 
 def _same(a: Any, b: Any) -> bool:
@@ -125,7 +134,7 @@ def _rebuild(meta: tuple[str, str, tuple[str, ...] | None], values: dict[str, An
 
 
 def masked_properties(fluid: Any, temperature: np.ma.MaskedArray[Any, Any], unit: Any,
-                      out_of_range: Any, units: Any) -> Properties:
+                      out_of_range: Any, units: Any, only: Any = None) -> Properties:
     """properties() of a masked array: the masked points are neither computed nor refused, and
     are masked in every value."""
     data = np.ma.getdata(temperature)
@@ -133,7 +142,7 @@ def masked_properties(fluid: Any, temperature: np.ma.MaskedArray[Any, Any], unit
     one = data.ndim == 0
     if one:
         data, mask = data.reshape(1), mask.reshape(1)
-    plain = _core._properties_masked(fluid, data, mask, unit, out_of_range, units)
+    plain = _core._properties_masked(fluid, data, mask, unit, out_of_range, units, only)
     masked = {key: np.ma.MaskedArray(value, mask=mask) for key, value in dict.items(plain)}
     if one:
         masked = {key: value[0] for key, value in masked.items()}

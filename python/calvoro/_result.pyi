@@ -51,5 +51,5 @@ class Properties(dict[str, _V], Generic[_V]):
     def texts(self: Properties[_Float]) -> dict[str, _Texts]: ...
 
 def masked_properties(
-    fluid: str, temperature: Any, unit: str, out_of_range: str, units: Any
+    fluid: str, temperature: Any, unit: str, out_of_range: str, units: Any, only: Any = None
 ) -> Properties[_Masked]: ...

@@ -4,6 +4,7 @@ import doctest
 import io
 import math
 import pathlib
+import re
 import sys
 import threading
 import time
@@ -384,7 +385,7 @@ def test_documented_examples_hold():
     "function, parameters",
     [
         (calvoro.properties,
-         "fluid, temperature, unit='K', *, out_of_range='raise', units=None, out=None"),
+         "fluid, temperature, unit='K', *, out_of_range='raise', units=None, only=None, out=None"),
         (calvoro.fluids, ""),
         (calvoro.table, "fluids, temperatures, unit='K', units=None, *, out_of_range='raise'"),
         (calvoro.plot, "fluids, properties, temperatures=None, unit='K', *, ax=None, "
@@ -465,3 +466,45 @@ def test_table_leaves_points_outside_as_the_table_program_does(table_program, ou
                                   expected.to_numpy()[:, 1:].astype(float))
     with pytest.raises(ValueError, match="out_of_range must be"):
         calvoro.table("air", given, out_of_range="empty")
+
+
+@pytest.mark.parametrize("given", [300.0, np.linspace(280.0, 390.0, 7).reshape(7, 1),
+                                   np.ma.masked_greater([300.0, 450.0, 350.0], 400.0)],
+                         ids=["one", "array", "masked"])
+@pytest.mark.parametrize("only, keys", [(["mu", "rho"], ["T", "rho", "mu"]),
+                                        ("Pr, beta", ["T", "Pr", "beta"]),
+                                        ([], ["T"]), (["T", "k"], ["T", "k"])])
+def test_only_computes_and_returns_what_it_names(given, only, keys):
+    unit = "C" if np.ndim(given) == 1 else "K"
+    whole = calvoro.properties("water", np.ma.asarray(given) - 273.15 if unit == "C" else given,
+                               unit, units="us")
+    part = calvoro.properties("water", np.ma.asarray(given) - 273.15 if unit == "C" else given,
+                              unit, units="us", only=only)
+    assert list(part) == keys  # T first, then in the window's order
+    assert all((bits(np.ma.getdata(part[key])) == bits(np.ma.getdata(whole[key]))).all()
+               and (np.ma.getmaskarray(part[key]) == np.ma.getmaskarray(whole[key])).all()
+               for key in keys)
+    assert part.units == {key: whole.units[key] for key in keys}
+    assert {key: np.asarray(t).tolist() for key, t in part.texts().items()} == \
+        {key: np.asarray(t).tolist() for key, t in whole.texts().items() if key in keys}
+    left_out = next(key for key in ATTRIBUTES if key not in keys)
+    with pytest.raises(AttributeError, match=f"{left_out} was not computed"):
+        getattr(part, left_out)
+
+
+def test_only_refuses_what_it_cannot_name_and_out_must_match_it():
+    T = np.linspace(280.0, 390.0, 5)
+    for only, error, message in [(["RHO"], ValueError, "'RHO', did you mean 'rho'? The keys are T, rho"),
+                                 (["rho", "rho"], ValueError, "'rho' is given twice"),
+                                 ("viscosity", ValueError, "unknown quantity 'viscosity'. The keys"),
+                                 (3, TypeError, "only= takes keys")]:
+        with pytest.raises(error, match=re.escape(message)):
+            calvoro.properties("water", T, only=only)
+    earlier = calvoro.properties("water", T, only=["rho"])
+    assert calvoro.properties("air", T, only=["rho"], out=earlier) is earlier
+    assert (bits(earlier.rho) == bits(calvoro.properties("air", T).rho)).all()
+    with pytest.raises(ValueError, match="out= holds other quantities than only= asks for"):
+        calvoro.properties("water", T, out=earlier)
+    # The refused point is found whatever is asked for.
+    with pytest.raises(ValueError, match="Refused: 400 Kelvin at index 1"):
+        calvoro.properties("water", [300.0, 400.0], only=[])
