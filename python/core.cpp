@@ -126,7 +126,7 @@ bool nanOutside(py::handle choice) {
 // imported: the result type (a dict subclass), NumPy's masked array, and the path that computes
 // a masked array. Held for the interpreter's whole life, and so never destroyed after it.
 struct Registered {
-  py::object result, maskedArray, maskedProperties;
+  py::object result, maskedArray, maskedProperties, foreignProperties;
 };
 Registered& registered() {
   static auto* types = new Registered;
@@ -724,9 +724,30 @@ py::object compute(py::handle fluidName, py::handle temperature, py::handle skip
   return newResult(fluid, unitText, outUnits, !units.is_none(), values);
 }
 
+// Whether a temperature is one of pint's, xarray's, dask's or pandas' types (or units="pint"
+// asks for pint's Quantities), which carry what
+// a plain array does not (a unit, dimensions, laziness, an index) and come back as they went.
+// Numbers, lists and NumPy's arrays are none of them, and are told apart first.
+bool foreign(py::handle temperature) {
+  PyObject* t = temperature.ptr();
+  if (PyFloat_Check(t) || PyLong_Check(t) || PyList_Check(t) || PyTuple_Check(t) ||
+      py::isinstance<py::array>(temperature)) {
+    return false;
+  }
+  const py::object module = py::getattr(py::type::handle_of(temperature), "__module__", py::none());
+  if (!py::isinstance<py::str>(module)) return false;
+  const auto name = module.cast<std::string>();
+  const std::string_view root = std::string_view(name).substr(0, name.find('.'));
+  return root == "pint" || root == "xarray" || root == "dask" || root == "pandas";
+}
+
 py::object properties(py::handle fluidName, py::handle temperature, py::handle unitName,
                       py::handle outOfRange, py::handle units, py::handle only, py::handle into) {
   const Registered& types = registered();
+  const bool asPint = PyUnicode_Check(units.ptr()) && py::str(units).equal(py::str("pint"));
+  if (types.foreignProperties && (asPint || foreign(temperature))) {
+    return types.foreignProperties(fluidName, temperature, unitName, outOfRange, units, only, into);
+  }
   if (!PyFloat_Check(temperature.ptr()) && types.maskedArray &&
       PyObject_IsInstance(temperature.ptr(), types.maskedArray.ptr()) == 1) {
     if (!into.is_none()) throw py::value_error("out= does not take a masked array's result");
@@ -935,11 +956,13 @@ PYBIND11_MODULE(_core, m) {
 
   m.def(
       "_register",
-      [](py::object result, py::object maskedArray, py::object maskedProperties) {
-        registered() = {std::move(result), std::move(maskedArray), std::move(maskedProperties)};
+      [](py::object result, py::object maskedArray, py::object maskedProperties,
+         py::object foreignProperties) {
+        registered() = {std::move(result), std::move(maskedArray), std::move(maskedProperties),
+                        std::move(foreignProperties)};
       },
-      "Called once by calvoro._result: the result type, NumPy's masked array type, and what "
-      "computes a masked array.");
+      "Called once by calvoro._result: the result type, NumPy's masked array type, what "
+      "computes a masked array, and what computes the arrays of pint, xarray, dask and pandas.");
   m.def("_texts", &texts, py::arg("result"),
         "The window's texts of a result's values; \"\" where the fluid refused the point.");
   m.def(

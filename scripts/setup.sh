@@ -68,7 +68,8 @@ test=(
   man-db  # the manual pages rendered as a reader sees them
   python3-pytest strace  # the module's and the table's tests; how many writes a table makes
   python3-pandas dh-python python3-setuptools  # the module's tables, and its Debian package
-  python3-build python3-venv python3-mypy python3-dask  # its wheel, types and chunked arrays
+  python3-build python3-venv python3-mypy  # its wheel and types
+  python3-dask python3-xarray python3-pint  # the arrays of its neighbours, which it gives back
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them
   pkg-config gfortran abi-dumper abi-compliance-checker  # libcalvoro's examples and its ABI
   libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions

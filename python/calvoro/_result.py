@@ -149,4 +149,11 @@ def masked_properties(fluid: Any, temperature: np.ma.MaskedArray[Any, Any], unit
     return _rebuild(plain._meta, masked)
 
 
-_core._register(Properties, np.ma.MaskedArray, masked_properties)
+def foreign_properties(*given: Any) -> Properties:
+    """properties() of a pint, xarray, dask or pandas temperature, or with units="pint"."""
+    from . import _foreign
+
+    return _foreign.properties(*given)
+
+
+_core._register(Properties, np.ma.MaskedArray, masked_properties, foreign_properties)

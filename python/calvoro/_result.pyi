@@ -14,6 +14,8 @@ KEYS: tuple[str, ...]
 class Properties(dict[str, _V], Generic[_V]):
     """T and the properties of a fluid, for one temperature or an array of them."""
 
+    _meta: tuple[str, str, tuple[str, ...] | None]
+
     @property
     def T(self) -> _V: ...
     @property
@@ -53,3 +55,5 @@ class Properties(dict[str, _V], Generic[_V]):
 def masked_properties(
     fluid: str, temperature: Any, unit: str, out_of_range: str, units: Any, only: Any = None
 ) -> Properties[_Masked]: ...
+def foreign_properties(*given: Any) -> Properties[Any]: ...
+def _rebuild(meta: tuple[str, str, tuple[str, ...] | None], values: dict[str, Any]) -> Properties[Any]: ...
