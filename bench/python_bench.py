@@ -11,7 +11,10 @@ Every round runs each measurement once, in shuffled order:
 - water's correlations written in NumPy as a user would write them, on a and on b;
 - one scalar call, and a call of the module's cheapest function;
 - calvoro-plot water mu -o FILE.png, and a Python one-liner that imports matplotlib with Agg,
-  plots two points and saves a PNG.
+  plots two points and saves a PNG;
+- where numba is installed, water's correlations as a numba @njit(parallel=True) kernel writing
+  into arrays allocated once, on one thread and on every thread, beside properties() into an
+  earlier result with out=: the peer a user would pick.
 
 Usage: python_bench.py PYTHON_FLOOR CALVORO_PLOT ROUNDS (with the module on PYTHONPATH)
 """
@@ -47,6 +50,35 @@ def numpy_water(T):
     alpha = nu / Pr
     beta = -(164.103 / (2 * T05) - 5.01225) / rho
     return T, rho, mu, nu, cp, k, Pr, alpha, beta
+
+
+def numba_water():
+    """Water's correlations as a numba user writes them: one parallel loop over the points,
+    into nine arrays allocated once. None where numba is not installed."""
+    try:
+        import numba
+    except ImportError:
+        return None
+
+    @numba.njit(parallel=True, fastmath=False)
+    def water(T, rho, mu, nu, cp, k, Pr, alpha, beta):
+        for i in numba.prange(T.size):
+            t = T[i]
+            t05 = t ** 0.5
+            t15 = t ** 1.5
+            t2 = t ** 2
+            t25 = t ** 2.5
+            r = -342.584 + 164.103 * t05 - 5.01225 * t
+            m = 31.6371 - 6.37804 * t05 + 0.485827 * t - 0.016519 * t15 + 0.000211278 * t2
+            m = m * m * m
+            c = 3805070.0 - 1028080.0 * t05 + 111160.0 * t - 6005.26 * t15 + 162.081 * t2 - 1.7482 * t25
+            kk = -2.76131 + 0.340118 * t05 - 0.00838245 * t
+            rho[i], mu[i], nu[i], cp[i], k[i] = r, m, m / r, c, kk
+            Pr[i] = (m * c) / kk
+            alpha[i] = (m / r) / Pr[i]
+            beta[i] = -(164.103 / (2 * t05) - 5.01225) / r
+
+    return numba, water
 
 
 def main():
@@ -111,6 +143,20 @@ def main():
             "plot": lambda: process(plot_program, "water", "mu", "-o", os.path.join(out, "x.png")),
             "plot floor": lambda: process(sys.executable, "-c", plot_floor),
         }
+        peer = numba_water()
+        if peer:
+            numba, water = peer
+            arrays = [np.empty(a.shape) for _ in range(8)]
+            water(a, *arrays)  # compiled here, not in a round
+
+            def numba_on(count):
+                numba.set_num_threads(count)
+                return once(lambda: water(a, *arrays))
+
+            measurements["numba, 1 thread"] = lambda: numba_on(1)
+            measurements["numba, all threads"] = lambda: numba_on(numba.config.NUMBA_NUM_THREADS)
+            measurements["module, out=, all threads"] = lambda: once(
+                lambda: calvoro.properties("water", a, out=previous))
         times = shuffled.rounds(measurements, rounds)
 
     ms = {name: [t * 1e3 for t in v] for name, v in times.items()}
@@ -129,6 +175,14 @@ def main():
     report("properties, one point", us["scalar"], "_identity(300.0)", us["identity"], "us", 6)
     report("calvoro-plot water mu", ms["plot"], "matplotlib, two points to PNG",
            ms["plot floor"], "ms", 1.5)
+    if "numba, 1 thread" in ms:
+        report("properties, 1e6 points, out=, one thread", ms["module, out="],
+               "numba parallel kernel into arrays, one thread", ms["numba, 1 thread"], "ms", 0.8)
+        report(f"properties, 1e6 points, out=, {calvoro.get_num_threads()} threads",
+               ms["module, out=, all threads"], "numba parallel kernel, every thread",
+               ms["numba, all threads"], "ms", 1.0)
+    else:
+        print("(numba is not installed: python3-numba gives the line against it)")
 
 
 if __name__ == "__main__":

@@ -54,7 +54,7 @@ web=(
   libfmt-dev libfast-float-dev nlohmann-json3-dev libudunits2-dev  # headers the core reads
 )
 fuzz=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
-bench=(qemu-user)  # the table on emulated CPUs of other kinds
+bench=(qemu-user python3-numba)  # the table on emulated CPUs of other kinds; the numba peer
 # Running every test, on top of build, web and fuzz.
 test=(
   qt6-qpa-plugins  # the offscreen platform
