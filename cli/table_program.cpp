@@ -805,7 +805,11 @@ class RowWriter {
   RowWriter(const Plan& plan, std::ostream& out, std::ostream& err)
       : plan_(plan), out_(out), sink_(out), writer_(sink_, plan.layout), progress_(err, plan.rows) {
     for (std::size_t i = 0; i < kQuantities; ++i) into_[i] = &values_[i];
-    columns_ = quantityColumns(into_);
+    // T, which a refusal is found on, and the quantities the table shows: no other is computed.
+    const auto all = quantityColumns(into_);
+    for (std::size_t i = 0; i < kQuantities; ++i) {
+      if (i == 0 || writer_.shows(i)) columns_[computed_++] = all[i];
+    }
   }
 
   void header() { writer_.header(); }
@@ -818,7 +822,8 @@ class RowWriter {
   // The row of one point; a failure ends the table.
   std::optional<Failure> point(const FluidEntry& fluid, std::string_view text) {
     progress_.tick();
-    const Outcome outcome = computePoint(fluid, text, plan_.unit, columns_);
+    const Outcome outcome =
+        computePoint(fluid, text, plan_.unit, std::span<const Column>(columns_.data(), computed_));
     errno = 0;  // so that a reason given is the write's
     if (outcome == Outcome::Computed) {
       writer_.row(fluid.text, text, values_);
@@ -849,6 +854,7 @@ class RowWriter {
   std::array<double, kQuantities> values_{};
   std::array<double*, kQuantities> into_{};
   std::array<Column, kQuantities> columns_{};
+  std::size_t computed_ = 0;
   std::uint64_t skipped_ = 0;
 };
 

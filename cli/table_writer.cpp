@@ -65,6 +65,10 @@ TableWriter::TableWriter(TableSink& out, TableLayout layout)
   for (std::size_t i = 0; i < widths_.size(); ++i) {
     widths_[i] = std::max(headings_[i].size(), i < least.size() ? least[i] : propertyWidth);
   }
+  // Column c from 2 on is quantity c - 2: T in kelvin, then the properties.
+  for (const std::size_t c : layout_.columns) {
+    if (c >= 2) shown_[c - 2] = true;
+  }
 }
 
 void TableWriter::cell(std::string_view text, std::size_t width, bool alignRight) {
@@ -123,6 +127,7 @@ void TableWriter::row(std::string_view fluid, std::string_view given,
   };
   std::array<std::optional<std::string_view>, kProperties.size()> properties;
   for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    if (!shown_[1 + i]) continue;
     written_[i] = written(1 + i);
     properties[i] = written_[i];
   }

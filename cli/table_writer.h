@@ -48,8 +48,12 @@ class TableWriter {
   TableWriter(TableSink& out, TableLayout layout);
 
   void header();
+  // Whether the layout shows quantity i (T in kelvin, then the properties): those a row
+  // reads, and so those its point need compute.
+  bool shows(std::size_t quantity) const { return shown_[quantity]; }
   // One row: the fluid, the temperature as given, and T and the properties computed from
   // them, in SI: each is written as the window writes it, or exact, in the layout's units.
+  // Only the values of the quantities shown are read.
   void row(std::string_view fluid, std::string_view given,
            const std::array<double, kQuantities>& values);
   // A row whose point lies outside the fluid's interval: T in kelvin, and no values.
@@ -71,6 +75,7 @@ class TableWriter {
   bool firstRow_ = true;
   bool givenT_;  // T is written as given: its unit is the one the points are given in
   std::array<ShortText, kProperties.size()> written_;
+  std::array<bool, kQuantities> shown_{};
 };
 
 }  // namespace calvoro

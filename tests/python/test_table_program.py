@@ -449,3 +449,15 @@ def test_standard_input_takes_as_many_lines_as_a_table_has_rows_and_no_more(tmp_
     (out, err), code = done[limit + 1]
     assert code == 2 and out.count(b"\n") == limit
     assert err.startswith(b"calvoro-table: --input holds more than the 10000000 temperatures")
+
+
+def test_columns_picked_are_the_whole_tables_columns():
+    # Only the quantities shown are computed: each, alone or with others, is the full table's.
+    args = ["all", "--from", "190", "--to", "580", "--step", "7.3", "--exact", "-f", "csv",
+            "--out-of-range", "empty"]
+    whole = [line.split(",") for line in run(*args).stdout.splitlines()]
+    keys = ["fluid", "T", "T_K", *model.ORDER]
+    for picked in (["rho"], ["beta"], ["T_K", "Pr"], ["alpha", "mu", "T"], ["k", "nu", "cp"]):
+        done = run(*args, "--columns", ",".join(picked))
+        rows = [line.split(",") for line in done.stdout.splitlines()]
+        assert rows == [[row[keys.index(k)] for k in picked] for row in whole], picked
