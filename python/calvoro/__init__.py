@@ -10,8 +10,10 @@ and that ``calvoro-table --exact`` prints. Every value stands at 101325 Pa (1 at
 ['air', 'water', 'co2']
 
 properties() takes a number, a sequence, a NumPy array of any shape and real dtype, or a
-masked array, and gives floats for a number and arrays of the same shape for an array; table()
-gives a pandas DataFrame and plot() draws with matplotlib.
+masked array, and gives floats for a number and arrays of the same shape for an array. A pint
+Quantity is read in its own unit (units="pint" gives Quantities), an xarray DataArray gives
+DataArrays, a dask array lazy dask arrays and a pandas Series Series; only=[...] computes the
+properties it names alone. table() gives a pandas DataFrame and plot() draws with matplotlib.
 
 Arrays of more than 65536 points are computed on the module's own threads, as many as the
 CPUs the process may run on (set_num_threads(), CALVORO_NUM_THREADS); any call may come from
