@@ -5,6 +5,7 @@ import io
 import math
 import os
 import subprocess
+import sys
 from fractions import Fraction
 
 import numpy as np
@@ -261,12 +262,12 @@ def test_a_broken_udunits_names_the_package_to_install(tmp_path):
     env = dict(os.environ, LD_LIBRARY_PATH=str(tmp_path))
     table = subprocess.run([os.environ.get("CALVORO_TABLE", "calvoro-table"), "water", "300",
                             "--output-units", "us"], env=env, capture_output=True, text=True)
-    module = subprocess.run(["/usr/bin/python3", "-c",
+    module = subprocess.run([sys.executable, "-c",
                              "import calvoro; calvoro.properties('water', 300.0, units='us')"],
                             env=env, capture_output=True, text=True)
     for done in (table, module):
         assert done.returncode != 0
         assert "UDUNITS-2 could not be loaded (on Debian: apt install libudunits2-0)" in done.stderr
     # SI needs no UDUNITS-2 at all.
-    assert subprocess.run(["/usr/bin/python3", "-c", "import calvoro; calvoro.properties('water', 300.0)"],
+    assert subprocess.run([sys.executable, "-c", "import calvoro; calvoro.properties('water', 300.0)"],
                           env=env).returncode == 0
