@@ -310,8 +310,8 @@ py::dict texts(const py::dict& result) {
     return all;
   }
   using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
-  const auto rho = Doubles::ensure(values[tells]);
-  const std::size_t n = static_cast<std::size_t>(rho.size());
+  const auto refusals = Doubles::ensure(values[tells]);
+  const std::size_t n = static_cast<std::size_t>(refusals.size());
   for (std::size_t i = 0; i < kQuantities; ++i) {
     if (!values[i]) continue;
     const auto array = Doubles::ensure(values[i]);
@@ -322,7 +322,7 @@ py::dict texts(const py::dict& result) {
     std::vector<std::uint8_t> sizes(n);
     std::size_t width = 1;
     for (std::size_t j = 0; j < n; ++j) {
-      const ShortText text = shownText(array.data()[j], i > 0 && std::isnan(rho.data()[j]));
+      const ShortText text = shownText(array.data()[j], i > 0 && std::isnan(refusals.data()[j]));
       chars += text.view();
       sizes[j] = static_cast<std::uint8_t>(text.size());
       width = std::max(width, text.size());
@@ -549,14 +549,15 @@ Wanted wantedQuantities(py::handle only) {
     std::size_t i = 0;
     while (i < kQuantities && !(py::isinstance<py::str>(key) && key.equal(quantityKeys()[i]))) ++i;
     if (i == kQuantities) {
-      std::string message = "only: unknown quantity " + py::repr(key).cast<std::string>();
-      const std::string given = py::str(key).cast<std::string>();
-      for (std::size_t j = 0; j < kQuantities; ++j) {
-        if (lowerCase(given) == lowerCase(quantityName(j))) {
-          message += ", did you mean " + quoted(quantityName(j)) + "?";
-        }
-      }
-      message += message.back() == '?' ? " The keys are T" : ". The keys are T";
+      // A key in another letter case is the slip to name; the keys differ by more than case.
+      const std::string given = lowerCase(py::str(key).cast<std::string>());
+      std::size_t near = 0;
+      while (near < kQuantities && lowerCase(quantityName(near)) != given) ++near;
+      std::string message =
+          "only: unknown quantity " + py::repr(key).cast<std::string>() +
+          (near < kQuantities ? ", did you mean " + quoted(quantityName(near)) + "?"
+                              : std::string(".")) +
+          " The keys are T";
       for (std::size_t j = 1; j < kQuantities; ++j) message += ", " + std::string(quantityName(j));
       throw py::value_error(message + ".");
     }
@@ -1058,10 +1059,12 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "table_headings",
       [](py::handle unit, py::handle units) {
+        // Refused when unknown, though no heading names it: before the units, in the order
+        // properties() checks them.
+        unitNamed(unit);
         const OutputUnits u = outputUnits(units);
         std::array<std::string_view, kQuantities> texts;
         for (std::size_t i = 0; i < kQuantities; ++i) texts[i] = u.unitText(i);
-        unitNamed(unit);  // refused when unknown, though no heading names it
         const auto h = tableHeadings(texts);
         return std::vector<std::string>(h.begin(), h.end());
       },

@@ -155,12 +155,9 @@ def table(
     given = np.ravel(np.asarray(temperatures))
     # Every fluid is computed before the table is built, so a refusal leaves nothing behind.
     mode: Literal["raise", "nan"] = "raise" if out_of_range == "raise" else "nan"
-    if len(names) > 1:
-        # The unit and the output units are every fluid's: checked once here, so that a
-        # refusal below is of a point, and says whose.
-        properties(names[0], given[:0], unit, out_of_range=mode, units=units)
     # calvoro-table's default columns: the fluid, T as given, T, then the default properties,
-    # which are all that is computed.
+    # which are all that is computed. The headings check the unit and the output units, every
+    # fluid's, once: a refusal below is of a point, and says whose.
     headings = _core.table_headings(unit, units)
     shown = [("T", headings[2])] + [
         (row[0], heading)
