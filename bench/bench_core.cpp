@@ -17,11 +17,12 @@
 #include "calc/calc_state.h"
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/window_ops.h"
 #include "libcalvoro/calvoro.h"
 #include "present/results_panel.h"
 #include "present/simplify.h"
+#include "present/table_columns.h"
 
 using namespace calvoro;
 
@@ -62,7 +63,7 @@ void enter(StoringWindow& window, const Case& c) {
   window.fluid = c.fluid;
 }
 
-// A million temperatures of water across its interval, and the nine columns they fill.
+// A million temperatures of water across its interval, and the columns of T and every property they fill.
 struct Bulk {
   std::vector<double> t = std::vector<double>(1'000'000);
   std::vector<double> block = std::vector<double>(9 * t.size());
@@ -84,7 +85,7 @@ void BM_LibraryCompute(benchmark::State& state) {
   }
 }
 
-// The core's own bulk loop over the points t of `fluid`, into T and the eight properties.
+// The core's own bulk loop over the points t of `fluid`, into T and every property.
 void bulkLoop(benchmark::State& state, const char* fluid, const std::vector<double>& t,
               std::vector<double>& block) {
   const std::size_t n = t.size();
@@ -129,22 +130,23 @@ void BM_HeliumFloor(benchmark::State& state) {
 void BM_Compute(benchmark::State& state) {
   StoringWindow window;
   enter(window, kCases[state.range(0)]);
-  Calculation calc(window);
+  WindowCalculation calc(window);
   for (auto _ : state) {
     calc.Command1_Click();
     benchmark::DoNotOptimize(window.results.data());
   }
 }
 
-// The eight values that Compute shows, each converted by `write` into the same storage.
+// The values that Compute shows, each converted by `write` into the same storage.
 template <typename Write>
 void eightConversions(benchmark::State& state, Write write) {
   StoringWindow window;
   enter(window, kCases[state.range(0)]);
-  Calculation calc(window);
+  WindowCalculation calc(window);
   calc.Command1_Click();
   const CalcState& s = calc.state();
-  const double values[] = {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
+  const double values[] = {s[Field::rho], s[Field::mu], s[Field::nu],    s[Field::cp],
+                           s[Field::k],   s[Field::Pr], s[Field::alpha], s[Field::beta]};
   std::array<std::string, 8> results;
   for (auto _ : state) {
     for (std::size_t i = 0; i < 8; ++i) {

@@ -5,7 +5,7 @@ Every round runs each measurement once, in shuffled order:
   the module's default count, and on one thread into an earlier result with out=;
 - properties("water", b), ten million temperatures, on the default count;
 - a new block of nine million doubles filled by NumPy, as large as a result's one block, so
-  that it too comes from fresh pages; and nine arrays of a million doubles filled again: the
+  that it too comes from fresh pages; and the arrays of a million doubles filled again: the
   floors of writing a result into new and into reused memory;
 - the same points through the core's per-point steps in a plain C++ loop (python_floor);
 - water's correlations written in NumPy as a user would write them, on a and on b;
@@ -54,7 +54,7 @@ def numpy_water(T):
 
 def numba_water():
     """Water's correlations as a numba user writes them: one parallel loop over the points,
-    into nine arrays allocated once. None where numba is not installed."""
+    into arrays allocated once. None where numba is not installed."""
     try:
         import numba
     except ImportError:
@@ -166,7 +166,7 @@ def main():
     report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.5)
     report("properties, 1e6 points", ms["module"], "nine doubles a point, a new block filled",
            ms["new memory"], "ms", 2)
-    report("  with out=", ms["module, out="], "nine arrays filled again", ms["reused memory"],
+    report("  with out=", ms["module, out="], "the same arrays filled again", ms["reused memory"],
            "ms", 3)
     report(f"  on {calvoro.get_num_threads()} threads", ms["module, all threads"],
            "water written in NumPy", ms["numpy"], "ms", None)

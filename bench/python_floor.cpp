@@ -1,7 +1,7 @@
 // The floor of the Python module's array call: the same temperatures through the core's
-// per-point steps in a plain C++ loop, into nine columns. Reads the temperatures as raw
-// doubles from FILE and prints the loop's time in milliseconds, once per repetition.
-// Usage: python_floor FILE [REPETITIONS]
+// per-point steps in a plain C++ loop, into a column for T and each property. Reads the
+// temperatures as raw doubles from FILE and prints the loop's time in milliseconds, once per
+// repetition. Usage: python_floor FILE [REPETITIONS]
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,8 @@
 
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
+#include "calc/properties.h"
 
 using namespace calvoro;
 
@@ -31,17 +32,16 @@ int main(int argc, char** argv) {
   const FluidEntry& water = *findFluid("water");
 
   // Allocated and touched before the clock starts: the floor is the computation alone.
-  std::vector<double> out(9 * n);
+  std::vector<double> out(kQuantities * n);
   for (int r = 0; r < repetitions; ++r) {
     const auto start = std::chrono::steady_clock::now();
     CalcState s;
     for (std::size_t j = 0; j < n; ++j) {
-      s.T = toKelvin(v[j], TemperatureUnit::Kelvin);
-      if (!accepts(water, s.T)) return 1;
+      s[Field::T] = toKelvin(v[j], TemperatureUnit::Kelvin);
+      if (!accepts(water, s[Field::T])) return 1;
       formPowers(s);
       evaluateProperties(water, s);
-      const double values[] = {s.T, s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
-      for (std::size_t i = 0; i < 9; ++i) out[i * n + j] = values[i];
+      for (std::size_t i = 0; i < kQuantities; ++i) out[i * n + j] = s[quantityField(i)];
     }
     // The columns escape, so no store above may be dropped.
     asm volatile("" : : "r"(out.data()) : "memory");

@@ -27,7 +27,7 @@
 
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/rounded.h"
 #include "calc/rounded_steps.h"
 
@@ -87,12 +87,12 @@ struct Counts {
 void checkPowers(Exact& exact, double T, Counts& counts) {
   const Powers p = powersOf(T);
   CalcState s;
-  s.T = T;
+  s[Field::T] = T;
   formPowers(s);
   const double want[] = {exact.rootPower(T, 1), exact.rootPower(T, 3), exact.square(T),
                          exact.rootPower(T, 5)};
   const double got[] = {p.T05, p.T15, p.T2, p.T25};
-  const double record[] = {s.T05, s.T15, s.T2, s.T25};
+  const double record[] = {s[Field::T05], s[Field::T15], s[Field::T2], s[Field::T25]};
   const double y[] = {0.5, 1.5, 2, 2.5};
   static const char* names[] = {"T^0.5", "T^1.5", "T^2", "T^2.5"};
   for (int i = 0; i < 4; ++i) {
@@ -131,20 +131,21 @@ void checkBulk(const FluidEntry& fluid, const std::vector<double>& T) {
   const std::size_t n = T.size();
   std::vector<double> got[5];
   for (auto& g : got) g.resize(n);
-  const Column columns[] = {{&CalcState::T05, got[0].data()},
-                            {&CalcState::T15, got[1].data()},
-                            {&CalcState::T2, got[2].data()},
-                            {&CalcState::T25, got[3].data()},
-                            {&CalcState::mu, got[4].data()}};
+  const Column columns[] = {{Field::T05, got[0].data()},
+                            {Field::T15, got[1].data()},
+                            {Field::T2, got[2].data()},
+                            {Field::T25, got[3].data()},
+                            {Field::mu, got[4].data()}};
   for (VectorUnits units : {VectorUnits::Portable, VectorUnits::Avx2, VectorUnits::Avx512}) {
     if (units > widestVectorUnits()) continue;
     evaluateManyOn(units, fluid, TemperatureUnit::Kelvin, T.data(), n, columns, Refusal::NaN);
     for (std::size_t j = 0; j < n; ++j) {
       CalcState s;
-      s.T = T[j];
+      s[Field::T] = T[j];
       formPowers(s);
       evaluateProperties(fluid, s);
-      const double want[] = {s.T05, s.T15, s.T2, s.T25, s.mu};
+      const double want[] = {s[Field::T05], s[Field::T15], s[Field::T2], s[Field::T25],
+                             s[Field::mu]};
       for (int i = 0; i < 5; ++i) {
         if (!same(got[i][j], want[i])) mismatch("the bulk loops' value", T[j], got[i][j], want[i]);
       }

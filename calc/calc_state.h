@@ -6,39 +6,43 @@
 // the window only through WindowOps. A press of Compute runs Command1_Click (calc/compute.cpp):
 // it clears the properties, reads the temperature, converts it to kelvin with its powers and
 // calls the routine of the fluid whose text matches. The routine (calc/fluids.cpp) tests its
-// open interval, then either shows the out-of-range message or evaluates the eight properties
-// and calls kasagutan (present/results_panel.cpp), which formats each with simplify
-// (present/simplify.h) and writes it into its result box.
+// open interval, then either shows the out-of-range message or evaluates the properties and
+// calls kasagutan, the results panel (present/results_panel.h), which formats each with
+// simplify (present/simplify.h) and writes it into its result box.
 //
 // Every procedure reads and writes the record in place; only simplify takes a value and
 // returns a text. The formatter's texts are held in place, so that formatting allocates
 // nothing.
 
+#include <array>
 #include <string>
 
+#include "calc/properties.h"
+#include "calc/short_text.h"
 #include "calc/window_ops.h"
-#include "present/short_text.h"
 
 namespace calvoro {
 
-struct CalcState {
+// The record's numbers, indexed by Field: on one point (double), or on several (LanesOf<N>,
+// calc/lanes.h) in the bulk loops. Left as they are on construction, so that a block of them
+// costs nothing to set up; the window's record sets them to 0.
+template <typename Value>
+struct NumbersOf {
+  std::array<Value, kFields> fields;
+
+  Value& operator[](Field f) { return fields[indexOf(f)]; }
+  const Value& operator[](Field f) const { return fields[indexOf(f)]; }
+};
+
+using Numbers = NumbersOf<double>;
+
+struct CalcState : Numbers {
+  CalcState() : Numbers() {}  // every number 0
+
   ShortText mantissaText;  // the formatter's working texts
   ShortText exponentText;
-  double T = 0;          // kelvin
   std::string highText;  // the bounds of the last fluid routine that ran
   std::string lowText;
-  double rho = 0;    // density, kg/m^3
-  double mu = 0;     // dynamic viscosity, kg/(m s)
-  double nu = 0;     // kinematic viscosity, m^2/s
-  double cp = 0;     // specific heat, J/(kg K)
-  double k = 0;      // thermal conductivity, W/(m K)
-  double Pr = 0;     // Prandtl number
-  double alpha = 0;  // thermal diffusivity, m^2/s
-  double beta = 0;   // thermal expansion coefficient, 1/K
-  double T05 = 0;    // powers of T, formed once per command
-  double T15 = 0;
-  double T2 = 0;
-  double T25 = 0;
 };
 
 struct FluidEntry;
@@ -65,9 +69,18 @@ class Calculation {
 
   const CalcState& state() const { return state_; }
 
+ protected:
+  ~Calculation() = default;
+
+  // The results panel, called once a fluid routine has stored every property: it formats them
+  // into the result boxes. The formatting is not the calculation's: present/ gives it.
+  virtual void kasagutan() = 0;
+
+  CalcState& record() { return state_; }
+  WindowOps& window() { return window_; }
+
  private:
   void evaluate(const FluidEntry& fluid);
-  void kasagutan();
 
   CalcState state_;
   WindowOps& window_;

@@ -6,38 +6,25 @@
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
 #include "calc/temperature_text.h"
-#include "calc/units.h"
+#include "calc/temperature_units.h"
 
 namespace calvoro {
 
-TemperatureUnit unitOf(std::string_view unitText) {
-  if (unitText == kCelsius) return TemperatureUnit::Celsius;
-  if (unitText == kFahrenheit) return TemperatureUnit::Fahrenheit;
-  if (unitText == kRankine) return TemperatureUnit::Rankine;
-  return TemperatureUnit::Kelvin;
-}
-
 void Calculation::Command1_Click() {
-  CalcState& s = state_;
-  s.rho = 0;
-  s.mu = 0;
-  s.nu = 0;
-  s.cp = 0;
-  s.k = 0;
-  s.Pr = 0;
-  s.alpha = 0;
-  s.beta = 0;
+  CalcState& s = record();
+  // In the catalogue's order.
+  for (const PropertyRow& p : kProperties) s[p.field] = 0;
 
-  const std::optional<double> v = readTemperature(window_.text(InputBox::Text1));
+  const std::optional<double> v = readTemperature(window().text(InputBox::Text1));
   if (!v) {
-    window_.showInformation(std::string(kNotANumberMessage));
+    window().showInformation(std::string(kNotANumberMessage));
     return;
   }
 
-  s.T = toKelvin(*v, unitOf(window_.text(InputBox::Combo1)));
+  s[Field::T] = toKelvin(*v, unitOf(window().text(InputBox::Combo1)));
   formPowers(s);
 
-  const std::string fluid = window_.text(InputBox::Combo2);
+  const std::string fluid = window().text(InputBox::Combo2);
   for (const FluidEntry* entry : kFluidTable) {
     if (entry->inWindow() && entry->text == fluid) {
       (this->*entry->routine)();

@@ -14,16 +14,11 @@
 
 #include "calc/calc_state.h"
 #include "calc/rounded.h"
+#include "calc/temperature_units.h"
 
 namespace calvoro {
 
 struct FluidEntry;
-
-enum class TemperatureUnit { Celsius, Fahrenheit, Rankine, Kelvin };
-
-// The first unit text that equals `unitText` whole; any other text, "Kelvin" among them, is
-// kelvin.
-TemperatureUnit unitOf(std::string_view unitText);
 
 // The kelvin value of v in `unit`, on one point (double) or on several (LanesOf<N>).
 template <typename Value>
@@ -66,28 +61,37 @@ inline double fromKelvin(double T, TemperatureUnit unit) {
 }
 
 // T05, T15, T2 and T25 from the record's T, each correctly rounded (calc/rounded.h).
-inline void formPowers(CalcState& s) {
+inline void formPowers(Numbers& s) {
   // Formed on every command, whatever the fluid. Below 0 K or far above any interval they may
   // be NaN or infinite; every fluid refuses such a T before a correlation reads them.
-  const Powers p = powersOf(s.T);
-  s.T05 = p.T05;
-  s.T15 = p.T15;
-  s.T2 = p.T2;
-  s.T25 = p.T25;
+  const Powers p = powersOf(s[Field::T]);
+  s[Field::T05] = p.T05;
+  s[Field::T15] = p.T15;
+  s[Field::T2] = p.T2;
+  s[Field::T25] = p.T25;
 }
 
 // The fluid's open interval: both ends excluded, and a T that is not a number is outside.
 bool accepts(const FluidEntry& fluid, double T);
 
 // The properties from T and its powers, for a T that the fluid accepts.
-void evaluateProperties(const FluidEntry& fluid, CalcState& s);
+void evaluateProperties(const FluidEntry& fluid, Numbers& s);
 
-// One of the values evaluateMany writes for every point: the record's field (T or a
+// One of the values evaluateMany writes for every point: the record's field (T, a power or a
 // property) and the n doubles it goes to.
 struct Column {
-  double CalcState::*field;
+  Field field;
   double* values;
 };
+
+// Where evaluateMany writes T and every property, in the catalogue's order, of the points
+// whose values go to `into[0]` (T) .. `into[kQuantities - 1]`.
+inline std::array<Column, kQuantities> quantityColumns(
+    const std::array<double*, kQuantities>& into) {
+  std::array<Column, kQuantities> columns{};
+  for (std::size_t i = 0; i < kQuantities; ++i) columns[i] = {quantityField(i), into[i]};
+  return columns;
+}
 
 // What evaluateMany does at a point that the fluid refuses.
 enum class Refusal {

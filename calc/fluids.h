@@ -40,21 +40,25 @@ class Correlation {
   }
 
   explicit constexpr operator bool() const { return one_ != nullptr; }
-  double operator()(const CalcState& s) const { return one_(s); }
-  template <std::size_t N>
-  [[gnu::always_inline]] LanesOf<N> operator()(const LaneStateOf<N>& s) const {
-    LanesOf<N> out;
-    if constexpr (N == 4) {
-      four_(s, out);
+  // On one point, or on the N lanes of each field.
+  template <typename Value>
+  [[gnu::always_inline]] Value operator()(const NumbersOf<Value>& s) const {
+    if constexpr (std::is_same_v<Value, double>) {
+      return one_(s);
     } else {
-      eight_(s, out);
+      Value out;
+      if constexpr (sizeof(Value) == sizeof(LanesOf<4>)) {
+        four_(s, out);
+      } else {
+        eight_(s, out);
+      }
+      return out;
     }
-    return out;
   }
 
  private:
   template <typename Form>
-  static double one(const CalcState& s) {
+  static double one(const Numbers& s) {
     return Form{}(s);
   }
   template <typename Form, std::size_t N>
@@ -66,7 +70,7 @@ class Correlation {
     }
   }
 
-  double (*one_)(const CalcState&) = nullptr;
+  double (*one_)(const Numbers&) = nullptr;
   void (*four_)(const LaneStateOf<4>&, LanesOf<4>&) = nullptr;
   void (*eight_)(const LaneStateOf<8>&, LanesOf<8>&) = nullptr;
 };

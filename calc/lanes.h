@@ -38,33 +38,8 @@ using LaneBitsOf = typename LaneTypes<N>::Bits;
 template <std::size_t N>
 using LaneMaskOf = typename LaneTypes<N>::Mask;
 
-// The working record's numbers, for N points.
+// The working record's numbers, for N points: the same fields, a lane of each per point.
 template <std::size_t N>
-struct LaneStateOf {
-  LanesOf<N> T, T05, T15, T2, T25;
-  LanesOf<N> rho, mu, nu, cp, k, Pr, alpha, beta;
-};
-
-// The LaneStateOf<N> field that holds a record field, for the record's numbers only.
-template <std::size_t N>
-inline LanesOf<N> LaneStateOf<N>::*laneField(double CalcState::*field) {
-  using State = LaneStateOf<N>;
-  static constexpr struct {
-    double CalcState::*record;
-    LanesOf<N> State::*lanes;
-  } kFields[] = {
-      {&CalcState::T, &State::T},       {&CalcState::T05, &State::T05},
-      {&CalcState::T15, &State::T15},   {&CalcState::T2, &State::T2},
-      {&CalcState::T25, &State::T25},   {&CalcState::rho, &State::rho},
-      {&CalcState::mu, &State::mu},     {&CalcState::nu, &State::nu},
-      {&CalcState::cp, &State::cp},     {&CalcState::k, &State::k},
-      {&CalcState::Pr, &State::Pr},     {&CalcState::alpha, &State::alpha},
-      {&CalcState::beta, &State::beta},
-  };
-  for (const auto& f : kFields) {
-    if (f.record == field) return f.lanes;
-  }
-  return nullptr;
-}
+using LaneStateOf = NumbersOf<LanesOf<N>>;
 
 }  // namespace calvoro

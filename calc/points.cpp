@@ -7,9 +7,9 @@
 #include <iterator>
 #include <utility>
 
+#include "calc/decimal.h"
 #include "calc/fluids.h"
 #include "calc/temperature_text.h"
-#include "present/decimal.h"
 
 namespace calvoro {
 
@@ -60,6 +60,26 @@ std::uint64_t Points::size() const {
   return isRange_ ? range_.count : listed_.size();
 }
 
+namespace {
+
+// The exponent that `t` begins with, "e-3" or "E+2", taken off it; 0 where none begins it, and
+// nothing for an exponent that is malformed or beyond 10^±10000.
+std::optional<int> exponentPart(std::string_view& t) {
+  if (t.empty() || (t.front() != 'e' && t.front() != 'E')) return 0;
+  t.remove_prefix(1);
+  // The exponent's sign may be written, "3e+2" as the window reads it; from_chars takes
+  // only a minus.
+  if (t.size() > 1 && t.front() == '+' && t[1] != '-' && t[1] != '+') t.remove_prefix(1);
+  int power = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), power);
+  if (error != std::errc() || end == t.data()) return std::nullopt;
+  t.remove_prefix(static_cast<std::size_t>(end - t.data()));
+  if (power < -10000 || power > 10000) return std::nullopt;
+  return power;
+}
+
+}  // namespace
+
 std::optional<TypedDecimal> typedDecimal(std::string_view text) {
   std::string_view t = trimBlanks(text);
   bool negative = false;
@@ -85,19 +105,9 @@ std::optional<TypedDecimal> typedDecimal(std::string_view text) {
     t.remove_prefix(1);
   }
   if (!seenDigit) return std::nullopt;
-  if (!t.empty() && (t.front() == 'e' || t.front() == 'E')) {
-    t.remove_prefix(1);
-    // The exponent's sign may be written, "3e+2" as the window reads it; from_chars takes
-    // only a minus.
-    if (t.size() > 1 && t.front() == '+' && t[1] != '-' && t[1] != '+') t.remove_prefix(1);
-    int power = 0;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), power);
-    if (error != std::errc() || end == t.data()) return std::nullopt;
-    t.remove_prefix(static_cast<std::size_t>(end - t.data()));
-    if (power < -10000 || power > 10000) return std::nullopt;
-    d.exponent += power;
-  }
-  if (!t.empty()) return std::nullopt;
+  const std::optional<int> power = exponentPart(t);
+  if (!power || !t.empty()) return std::nullopt;
+  d.exponent += *power;
   if (negative) d.mantissa = -d.mantissa;
   return d;
 }
@@ -173,6 +183,41 @@ std::variant<Range, std::string> rangeByPoints(std::string_view fromText, std::s
   range.spacing = spacing;
   range.count = count;
   return range;
+}
+
+std::variant<Range, RangeError> makeRange(const RangeTexts& r,
+                                          std::string (*quote)(std::string_view)) {
+  const auto error = [](std::string message) { return RangeError{std::move(message)}; };
+  if (!r.from || !r.to) return error("a range needs both --from and --to");
+  if (r.step && r.points) return error("give --step or --points, not both");
+  if (!r.step && !r.points) return error("a range needs either --step or --points");
+  // The ends are temperatures, refused as the window refuses them; the step is not one.
+  for (const auto& [option, text] : {std::pair{"--from", &r.from}, std::pair{"--to", &r.to}}) {
+    if (!readTemperature(**text)) {
+      return RangeError{
+          std::string(option) + " " + quote(**text) + ": " + std::string(kNotANumberMessage), true};
+    }
+  }
+  if (r.step && !readTemperature(*r.step)) {
+    return error("--step " + quote(*r.step) + " is not a number: give a step such as 0.5 or 1e-3");
+  }
+  std::uint64_t count = 0;
+  if (r.points) {
+    const std::string_view text = trimBlanks(*r.points);
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), count);
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if (!whole && failed != std::errc::result_out_of_range) {
+      return error("--points " + quote(*r.points) +
+                   " is not a whole number: give a count from 2 to " + std::to_string(kMaxRows));
+    }
+    if (failed == std::errc::result_out_of_range || count > kMaxRows) {
+      return error("--points asks for more than the " + std::to_string(kMaxRows) +
+                   " rows a table may have");
+    }
+  }
+  auto range = r.step ? rangeByStep(*r.from, *r.to, *r.step) : rangeByPoints(*r.from, *r.to, count);
+  if (auto* message = std::get_if<std::string>(&range)) return error(std::move(*message));
+  return std::get<Range>(range);
 }
 
 Range defaultRange(const FluidEntry& fluid) {

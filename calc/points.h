@@ -70,6 +70,24 @@ std::variant<Range, std::string> rangeByStep(std::string_view from, std::string_
 // A range of `count` evenly spaced points from `from` to `to`, both included as typed.
 std::variant<Range, std::string> rangeByPoints(std::string_view from, std::string_view to,
                                                std::uint64_t count);
+// A range as a user gives it, in the words of calvoro-table's options: --from, --to, and
+// --step or --points, each as typed.
+struct RangeTexts {
+  std::optional<std::string> from, to, step, points;
+};
+
+// Why a range cannot be made, in one line that names the options.
+struct RangeError {
+  std::string message;
+  bool endIsNoNumber = false;  // --from or --to is a text the window refuses as no number
+};
+
+// Checks a range and makes it: both ends, a step or a count, each read as the window reads a
+// temperature, and the count no more than a table's rows. `quote` shows a user's text in the
+// front end's own way.
+std::variant<Range, RangeError> makeRange(const RangeTexts& texts,
+                                          std::string (*quote)(std::string_view));
+
 // Every whole multiple of 10 K strictly inside the fluid's open interval.
 Range defaultRange(const FluidEntry& fluid);
 

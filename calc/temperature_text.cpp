@@ -1,7 +1,9 @@
 #include "calc/temperature_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <optional>
 #include <system_error>
 
 #include "calc/chars.h"
@@ -23,6 +25,32 @@ struct Shape {
   long long order = 0;
 };
 
+// The exponent at t[i], "e-3" or "E+2", with i moved past it; 0 where none is there, and
+// nothing for an "e" without digits.
+std::optional<long long> exponentAt(std::string_view t, std::size_t& i) {
+  if (i == t.size() || (t[i] != 'e' && t[i] != 'E')) return 0;
+  ++i;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  const std::size_t expBegin = i;
+  // Saturates: anything past a million decades is out of range either way.
+  constexpr long long kCap = 1'000'000;
+  long long exponent = 0;
+  for (; i < t.size() && isDigit(t[i]); ++i) {
+    if (exponent < kCap) exponent = exponent * 10 + (t[i] - '0');
+  }
+  if (i == expBegin) return std::nullopt;
+  return negative ? -exponent : exponent;
+}
+
+// The decimal order of magnitude of the digits before and after the point: how many the
+// whole part has after its leading zeros, or else minus the zeros that open the fraction.
+long long digitsOrder(std::string_view whole, std::string_view fraction) {
+  const std::size_t firstNonZero = std::min(whole.find_first_not_of('0'), whole.size());
+  if (firstNonZero < whole.size()) return static_cast<long long>(whole.size() - firstNonZero);
+  return -static_cast<long long>(std::min(fraction.find_first_not_of('0'), fraction.size()));
+}
+
 Shape examine(std::string_view t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -39,33 +67,11 @@ Shape examine(std::string_view t) {
   }
   if (intDigits + fracDigits == 0) return {};
 
-  long long exponent = 0;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    const std::size_t expBegin = i;
-    // Saturates: anything past a million decades is out of range either way.
-    constexpr long long kCap = 1'000'000;
-    for (; i < t.size() && isDigit(t[i]); ++i) {
-      if (exponent < kCap) exponent = exponent * 10 + (t[i] - '0');
-    }
-    if (i == expBegin) return {};
-    if (negative) exponent = -exponent;
-  }
-  if (i != t.size()) return {};
-
-  long long order = 0;
-  std::size_t firstNonZero = intBegin;
-  while (firstNonZero < intBegin + intDigits && t[firstNonZero] == '0') ++firstNonZero;
-  if (firstNonZero < intBegin + intDigits) {
-    order = static_cast<long long>(intBegin + intDigits - firstNonZero);
-  } else {
-    std::size_t j = fracBegin;
-    while (j < fracBegin + fracDigits && t[j] == '0') ++j;
-    order = -static_cast<long long>(j - fracBegin);
-  }
-  return {.valid = true, .order = order + exponent};
+  const std::optional<long long> exponent = exponentAt(t, i);
+  if (!exponent || i != t.size()) return {};
+  return {.valid = true,
+          .order = digitsOrder(t.substr(intBegin, intDigits), t.substr(fracBegin, fracDigits)) +
+                   *exponent};
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "calc/fluids.h"
-#include "calc/names.h"
 #include "calc/temperature_text.h"
+#include "calc/words.h"
 
 namespace calvoro {
 

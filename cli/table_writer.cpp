@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "calc/decimal.h"
 #include "calc/temperature_text.h"
-#include "present/decimal.h"
-#include "present/results_panel.h"
 #include "present/simplify.h"
+#include "present/table_columns.h"
 
 namespace calvoro {
 
@@ -24,23 +24,6 @@ constexpr std::size_t kExactWidth = 24;  // "-1.2345678901234567e-308"
 
 std::string jsonString(std::string_view text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-void appendCsvField(std::string& line, std::string_view text, char separator) {
-  const auto special = [separator](char c) {
-    return c == separator || c == '"' || c == '\r' || c == '\n';
-  };
-  if (std::none_of(text.begin(), text.end(), special)) {
-    line += text;
-    return;
-  }
-  line += '"';
-  for (char c : text) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
 }
 
 // A value's text in the layout's form, held in place: the window's, or the shortest exact.
@@ -71,36 +54,17 @@ TableWriter::TableWriter(TableSink& out, TableLayout layout)
   }
 }
 
-void TableWriter::cell(std::string_view text, std::size_t width, bool alignRight) {
-  switch (layout_.format) {
-    case Format::Text: {
-      if (!firstCell_) line_ += "  ";
-      const std::size_t pad = width > text.size() ? width - text.size() : 0;
-      if (alignRight) line_.append(pad, ' ');
-      line_ += text;
-      if (!alignRight) line_.append(pad, ' ');
-      break;
-    }
-    case Format::Csv:
-      if (!firstCell_) line_ += layout_.decimalComma ? ';' : ',';
-      appendCsvField(line_, text, layout_.decimalComma ? ';' : ',');
-      break;
-    case Format::Tsv:
-      if (!firstCell_) line_ += '\t';
-      line_ += text;
-      break;
-    case Format::Json:
-    case Format::Ndjson:
-      break;
-  }
+void TableWriter::cell(const Lines& lines, std::string_view text, std::size_t width,
+                       bool alignRight) {
+  lines.cell(line_, text, {firstCell_, width, alignRight, layout_.decimalComma});
   firstCell_ = false;
 }
 
-void TableWriter::endLine() {
-  if (layout_.format == Format::Text) {
+void TableWriter::endLine(const Lines& lines) {
+  if (lines.trimsBlanks) {
     while (!line_.empty() && line_.back() == ' ') line_.pop_back();
   }
-  line_ += layout_.format == Format::Csv ? "\r\n" : "\n";
+  line_ += lines.end;
   errno = 0;  // what a failed write says, not what formatting the row left
   out_.write(line_);
   line_.clear();
@@ -108,13 +72,14 @@ void TableWriter::endLine() {
 }
 
 void TableWriter::header() {
-  if (layout_.format == Format::Json) {
-    out_.write("[");
+  if (const Objects* objects = layout_.format->objects()) {
+    if (!objects->begin.empty()) out_.write(objects->begin);
     return;
   }
-  if (layout_.format == Format::Ndjson || !layout_.header) return;
-  for (std::size_t c : layout_.columns) cell(headings_[c], widths_[c], c > 0);
-  endLine();
+  if (!layout_.header) return;
+  const Lines& lines = *layout_.format->lines();
+  for (std::size_t c : layout_.columns) cell(lines, headings_[c], widths_[c], c > 0);
+  endLine(lines);
 }
 
 void TableWriter::row(std::string_view fluid, std::string_view given,
@@ -143,69 +108,78 @@ void TableWriter::emptyRow(std::string_view fluid, std::string_view given, doubl
 void TableWriter::put(
     std::string_view fluid, std::string_view given, std::string_view kelvin,
     const std::array<std::optional<std::string_view>, kProperties.size()>& properties) {
-  const auto text = [&](std::size_t c) -> std::optional<std::string_view> {
-    if (c == 0) return fluid;
-    if (c == 1) return given;
-    if (c == 2) return kelvin;
-    return properties[c - 3];
-  };
-  if (layout_.format == Format::Json || layout_.format == Format::Ndjson) {
-    // A number under --exact, otherwise the window's text as a string; null where the point
-    // lies outside the interval.
-    const auto json = [&](const std::optional<std::string_view>& v) {
-      return !v ? std::string("null") : layout_.exact ? std::string(*v) : jsonString(*v);
-    };
-    if (layout_.format == Format::Json) line_ = firstRow_ ? "\n" : ",\n";
-    line_ += '{';
-    const char* separator = "";
-    for (std::size_t c : layout_.columns) {
-      line_ += separator;
-      separator = ",";
-      if (c == 0) {
-        line_ += "\"fluid\":" + jsonString(fluid);
-      } else if (c == 1) {
-        line_ += "\"T\":" + jsonString(given) + ",\"unit\":" + jsonString(layout_.unit);
-      } else {
-        line_ += "\"" + std::string(kColumnKeys[c]) + "\":" + json(text(c));
-      }
-    }
-    // In units other than SI each object says them, under the keys of SI's: T_K is then T in
-    // the unit that units.T_K names.
-    if (layout_.units.converts()) {
-      line_ += ",\"units\":{";
-      const char* between = "";
-      for (std::size_t c : layout_.columns) {
-        if (c < 2) continue;
-        line_ +=
-            between + jsonString(kColumnKeys[c]) + ":" + jsonString(layout_.units.unitText(c - 2));
-        between = ",";
-      }
-      line_ += '}';
-    }
-    line_ += '}';
-    if (layout_.format == Format::Ndjson) line_ += '\n';
-    errno = 0;
-    out_.write(line_);
-    line_.clear();
+  std::array<std::optional<std::string_view>, kTableColumns> texts;
+  texts[0] = fluid;
+  texts[1] = given;
+  texts[2] = kelvin;
+  for (std::size_t i = 0; i < kProperties.size(); ++i) texts[3 + i] = properties[i];
+  if (const Objects* objects = layout_.format->objects()) {
+    putObject(*objects, fluid, given, texts);
   } else {
+    const Lines& lines = *layout_.format->lines();
     for (std::size_t c : layout_.columns) {
-      const std::string_view t = text(c).value_or("");
+      const std::string_view t = texts[c].value_or("");
       if (layout_.decimalComma && c > 0) {
         // A comma as the decimal sign, for spreadsheets in the locales that write one.
         std::string comma(t);
         std::replace(comma.begin(), comma.end(), '.', ',');
-        cell(comma, widths_[c], true);
+        cell(lines, comma, widths_[c], true);
       } else {
-        cell(t, widths_[c], c > 0);
+        cell(lines, t, widths_[c], c > 0);
       }
     }
-    endLine();
+    endLine(lines);
   }
   firstRow_ = false;
 }
 
+void TableWriter::putObject(
+    const Objects& objects, std::string_view fluid, std::string_view given,
+    const std::array<std::optional<std::string_view>, kTableColumns>& texts) {
+  // A number under --exact, otherwise the window's text as a string; null where the point
+  // lies outside the interval.
+  const auto json = [&](const std::optional<std::string_view>& v) {
+    return !v ? std::string("null") : layout_.exact ? std::string(*v) : jsonString(*v);
+  };
+  line_ = firstRow_ ? objects.beforeFirst : objects.beforeNext;
+  line_ += '{';
+  const char* separator = "";
+  for (std::size_t c : layout_.columns) {
+    line_ += separator;
+    separator = ",";
+    if (c == 0) {
+      line_ += "\"fluid\":" + jsonString(fluid);
+    } else if (c == 1) {
+      line_ += "\"T\":" + jsonString(given) + ",\"unit\":" + jsonString(layout_.unit);
+    } else {
+      line_ += "\"" + std::string(kColumnKeys[c]) + "\":" + json(texts[c]);
+    }
+  }
+  // In units other than SI each object says them, under the keys of SI's: T_K is then T in
+  // the unit that units.T_K names.
+  if (layout_.units.converts()) {
+    line_ += ",\"units\":{";
+    const char* between = "";
+    for (std::size_t c : layout_.columns) {
+      if (c < 2) continue;
+      line_ +=
+          between + jsonString(kColumnKeys[c]) + ":" + jsonString(layout_.units.unitText(c - 2));
+      between = ",";
+    }
+    line_ += '}';
+  }
+  line_ += '}';
+  line_ += objects.after;
+  errno = 0;
+  out_.write(line_);
+  line_.clear();
+}
+
 void TableWriter::finish() {
-  if (layout_.format == Format::Json) out_.write(firstRow_ ? "]\n" : "\n]\n");
+  if (const Objects* objects = layout_.format->objects()) {
+    const std::string_view end = firstRow_ ? objects->endEmpty : objects->endFull;
+    if (!end.empty()) out_.write(end);
+  }
 }
 
 }  // namespace calvoro

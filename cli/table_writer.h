@@ -1,7 +1,7 @@
 #pragma once
 
-// Writes a table row by row, in one of four formats, so a table of a million rows takes the
-// memory of one. Data only: every message goes elsewhere.
+// Writes a table row by row, in one of its formats (cli/table_formats.h), so a table of a
+// million rows takes the memory of one. Data only: every message goes elsewhere.
 
 #include <array>
 #include <cstddef>
@@ -10,16 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "present/decimal.h"
-#include "present/results_panel.h"
+#include "calc/decimal.h"
+#include "cli/table_formats.h"
+#include "present/table_columns.h"
 #include "units/output_units.h"
 
 namespace calvoro {
 
-enum class Format { Text, Csv, Tsv, Json, Ndjson };
-
 struct TableLayout {
-  Format format = Format::Text;
+  const TableFormat* format = &kFormats[0];
   // The shortest decimal that reads back to each double, instead of the window's texts.
   bool exact = false;
   std::string_view unit;  // the window's unit text, for the header
@@ -29,7 +28,7 @@ struct TableLayout {
   std::vector<std::size_t> columns = defaultColumns();
   bool header = true;
   bool decimalComma = false;   // CSV with ';' between fields and ',' as the decimal sign
-  std::size_t fluidWidth = 0;  // the widest fluid text and temperature text, for Format::Text
+  std::size_t fluidWidth = 0;  // the widest fluid text and temperature text, where aligned
   std::size_t givenWidth = 0;
 };
 
@@ -63,8 +62,10 @@ class TableWriter {
  private:
   void put(std::string_view fluid, std::string_view given, std::string_view kelvin,
            const std::array<std::optional<std::string_view>, kProperties.size()>& properties);
-  void cell(std::string_view text, std::size_t width, bool alignRight);
-  void endLine();
+  void cell(const Lines& lines, std::string_view text, std::size_t width, bool alignRight);
+  void endLine(const Lines& lines);
+  void putObject(const Objects& objects, std::string_view fluid, std::string_view given,
+                 const std::array<std::optional<std::string_view>, kTableColumns>& texts);
 
   TableSink& out_;
   TableLayout layout_;

@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -18,6 +19,8 @@
 #include <string_view>
 
 #include "calc/calc_state.h"
+#include "calc/properties.h"
+#include "present/results_panel.h"
 #include "present/simplify.h"
 #include "tests/fake_window.h"
 
@@ -115,7 +118,8 @@ struct Carried {
 };
 
 Carried carriedOf(const CalcState& s) {
-  return {s.T, s.T05, s.T15, s.T2, s.T25, s.lowText, s.highText};
+  return {s[Field::T],   s[Field::T05], s[Field::T15], s[Field::T2],
+          s[Field::T25], s.lowText,     s.highText};
 }
 
 // sqrt(T^k) for T >= 0, correctly rounded by MPFR from T^k formed exactly; where it is
@@ -139,21 +143,22 @@ bool isPowerOf(double got, double want) {
 }
 
 void requirePowersOf(const CalcState& s, double T) {
-  require(sameBits(s.T, T), "T is the temperature in kelvin");
-  require(sameBits(s.T2, T * T), "T^2 is T * T");
+  require(sameBits(s[Field::T], T), "T is the temperature in kelvin");
+  require(sameBits(s[Field::T2], T * T), "T^2 is T * T");
   if (!(T >= 0)) {
-    require(std::isnan(s.T05) && std::isnan(s.T15) && std::isnan(s.T25),
+    require(std::isnan(s[Field::T05]) && std::isnan(s[Field::T15]) && std::isnan(s[Field::T25]),
             "the half powers of a negative T are no numbers");
     return;
   }
-  require(isPowerOf(s.T05, rootPowerOf(T, 1)) && isPowerOf(s.T15, rootPowerOf(T, 3)) &&
-              isPowerOf(s.T25, rootPowerOf(T, 5)),
+  require(isPowerOf(s[Field::T05], rootPowerOf(T, 1)) &&
+              isPowerOf(s[Field::T15], rootPowerOf(T, 3)) &&
+              isPowerOf(s[Field::T25], rootPowerOf(T, 5)),
           "the powers are the doubles nearest T's");
 }
 
 bool propertiesAreZero(const CalcState& s) {
-  return s.rho == 0 && s.mu == 0 && s.nu == 0 && s.cp == 0 && s.k == 0 && s.Pr == 0 &&
-         s.alpha == 0 && s.beta == 0;
+  return std::all_of(kProperties.begin(), kProperties.end(),
+                     [&s](const PropertyRow& p) { return s[p.field] == 0; });
 }
 
 }  // namespace
@@ -161,7 +166,7 @@ bool propertiesAreZero(const CalcState& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   FakeWindow window;
-  Calculation calc(window);
+  WindowCalculation calc(window);
 
   bool megabyteDone = false;
   for (int command = 0; command < 4 && input.remaining_bytes() > 0; ++command) {
@@ -212,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (T > chosen->low && T < chosen->high) {
           require(window.messages.empty() && window.events.size() == 8,
                   "inside the open interval: eight results and no message");
-          const double shown[] = {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
+          const double shown[] = {s[Field::rho], s[Field::mu], s[Field::nu],    s[Field::cp],
+                                  s[Field::k],   s[Field::Pr], s[Field::alpha], s[Field::beta]};
           CalcState scratch;
           for (std::size_t i = 0; i < 8; ++i) {
             const std::string expected =

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,8 +17,9 @@
 
 #include "calc/calc_state.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/properties.h"
+#include "cli/table_formats.h"
 #include "cli/table_program.h"
 #include "tests/fake_window.h"
 
@@ -46,11 +48,6 @@ constexpr const char* kWords[] = {
     "--output-units",
     "-",
     "--",
-    "csv",
-    "tsv",
-    "json",
-    "ndjson",
-    "text",
     "skip",
     "empty",
     "refuse",
@@ -95,6 +92,16 @@ constexpr const char* kWords[] = {
 };
 
 // The words of the catalogues: every fluid's short name and window text, and "all".
+// The fixed words, then every format's name, as the format table gives them.
+const std::vector<std::string>& words() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> w(std::begin(kWords), std::end(kWords));
+    for (const TableFormat& f : kFormats) w.emplace_back(f.name);
+    return w;
+  }();
+  return all;
+}
+
 const std::vector<std::string>& fluidWords() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> all = {"all"};
@@ -146,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < count && input.remaining_bytes() > 0; ++i) {
     const unsigned kind = input.ConsumeIntegralInRange<unsigned>(0, 3);
     if (kind == 0) {
-      args.push_back(kWords[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)]);
+      const auto& fixed = words();
+      args.push_back(fixed[input.ConsumeIntegralInRange<std::size_t>(0, fixed.size() - 1)]);
     } else if (kind == 1) {
       const auto& fluids = fluidWords();
       args.push_back(fluids[input.ConsumeIntegralInRange<std::size_t>(0, fluids.size() - 1)]);

@@ -16,12 +16,12 @@
 
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/properties.h"
-#include "calc/units.h"
+#include "calc/temperature_units.h"
 #include "calvoro/version.h"
-#include "present/results_panel.h"
 #include "present/simplify.h"
+#include "present/table_columns.h"
 
 using namespace calvoro;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "calc/decimal.h"
 #include "calc/rounded.h"
-#include "present/decimal.h"
 
 namespace calvoro {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/calc_state.h"
-#include "present/short_text.h"
+#include "calc/short_text.h"
 
 namespace calvoro {
 

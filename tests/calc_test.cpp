@@ -10,6 +10,8 @@
 #include <string>
 
 #include "calc/calc_state.h"
+#include "calc/properties.h"
+#include "present/results_panel.h"
 #include "tests/expected_messages.h"
 #include "tests/fake_window.h"
 
@@ -29,30 +31,30 @@ class ComputeTest : public ::testing::Test {
   }
   void expectPropertiesCleared() const {
     const CalcState& s = calc.state();
-    for (double p : {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta}) EXPECT_EQ(p, 0);
+    for (const PropertyRow& p : kProperties) EXPECT_EQ(s[p.field], 0) << p.key;
   }
 
   FakeWindow window;
-  Calculation calc{window};
+  WindowCalculation calc{window};
 };
 
 TEST_F(ComputeTest, TheWindowAsItOpensComputesNothing) {
   calc.Command1_Click();
-  EXPECT_EQ(calc.state().T, 25);
-  EXPECT_EQ(calc.state().T05, 5);
-  EXPECT_EQ(calc.state().T2, 625);
-  EXPECT_EQ(calc.state().T25, 3125);
+  EXPECT_EQ(calc.state()[Field::T], 25);
+  EXPECT_EQ(calc.state()[Field::T05], 5);
+  EXPECT_EQ(calc.state()[Field::T2], 625);
+  EXPECT_EQ(calc.state()[Field::T25], 3125);
   expectPropertiesCleared();
   EXPECT_TRUE(window.events.empty());
 }
 
 TEST_F(ComputeTest, PowersAreFormedEvenWhenNoFluidMatches) {
   run("25", "Celsius", "no such fluid");
-  EXPECT_EQ(calc.state().T, 0x1.2a26666666666p+8);
-  EXPECT_EQ(calc.state().T05, 0x1.1445b76168215p+4);
-  EXPECT_EQ(calc.state().T15, 0x1.41c29852e5066p+12);
-  EXPECT_EQ(calc.state().T2, 0x1.5b3d6c28f5c28p+16);
-  EXPECT_EQ(calc.state().T25, 0x1.76bcc8e757d55p+20);
+  EXPECT_EQ(calc.state()[Field::T], 0x1.2a26666666666p+8);
+  EXPECT_EQ(calc.state()[Field::T05], 0x1.1445b76168215p+4);
+  EXPECT_EQ(calc.state()[Field::T15], 0x1.41c29852e5066p+12);
+  EXPECT_EQ(calc.state()[Field::T2], 0x1.5b3d6c28f5c28p+16);
+  EXPECT_EQ(calc.state()[Field::T25], 0x1.76bcc8e757d55p+20);
 }
 
 // Outside every interval, and outside the range where they are formed without a power call,
@@ -74,7 +76,7 @@ TEST_F(ComputeTest, PowersAreThePowerFunctionsAtAnyTemperature) {
     run("300", "Kelvin", "Water");  // a record whose powers are all numbers first
     run(c.kelvin, "Kelvin", "no such fluid");
     const CalcState& s = calc.state();
-    const double got[] = {s.T05, s.T15, s.T2, s.T25};
+    const double got[] = {s[Field::T05], s[Field::T15], s[Field::T2], s[Field::T25]};
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_TRUE(std::isnan(c.powers[i]) ? std::isnan(got[i]) : got[i] == c.powers[i])
           << c.kelvin << " K, power " << i << ": " << std::hexfloat << got[i];
@@ -94,7 +96,7 @@ class UnitConversion : public ComputeTest, public ::testing::WithParamInterface<
 
 TEST_P(UnitConversion, GivesTheKelvinTemperature) {
   run(GetParam().temperature, GetParam().unit, "");
-  EXPECT_EQ(calc.state().T, GetParam().kelvin);
+  EXPECT_EQ(calc.state()[Field::T], GetParam().kelvin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +136,7 @@ TEST_P(RangeTest, AcceptsOnlyTheOpenInterval) {
   if (c.message == nullptr) {
     ASSERT_EQ(window.events.size(), 8u) << "eight results and no message";
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_GT(calc.state().rho, 0);
+    EXPECT_GT(calc.state()[Field::rho], 0);
   } else {
     ASSERT_EQ(window.events.size(), 1u);
     EXPECT_EQ(window.events[0], std::string("message: ") + c.message);
@@ -207,7 +209,7 @@ TEST_F(ComputeTest, AFluidTextThatIsNoEntryDoesNothing) {
     run("350", "Kelvin", fluid);
     EXPECT_TRUE(window.events.empty()) << fluid;
     expectPropertiesCleared();
-    EXPECT_EQ(calc.state().T, 350);
+    EXPECT_EQ(calc.state()[Field::T], 350);
     EXPECT_EQ(window.results, shown);
     EXPECT_EQ(calc.state().lowText, "200") << "the last routine's bounds stay";
     EXPECT_EQ(calc.state().highText, "500");
@@ -216,7 +218,7 @@ TEST_F(ComputeTest, AFluidTextThatIsNoEntryDoesNothing) {
 
 TEST_F(ComputeTest, ARefusalClearsThePropertiesAndKeepsTheBoxes) {
   run("300", "Kelvin", "Air");
-  ASSERT_GT(calc.state().rho, 0);
+  ASSERT_GT(calc.state()[Field::rho], 0);
   const auto shown = window.results;
   run("600", "Kelvin", "Air");
   EXPECT_EQ(window.messages.back(), kAirRange);
@@ -232,8 +234,8 @@ TEST_F(ComputeTest, ATemperatureThatIsNotANumberStopsTheCommand) {
     EXPECT_EQ(window.events, std::vector<std::string>{std::string("message: ") + kNotANumber})
         << text;
     expectPropertiesCleared();
-    EXPECT_EQ(calc.state().T, 300) << "T and its powers keep the last command's values";
-    EXPECT_EQ(calc.state().T2, 90000);
+    EXPECT_EQ(calc.state()[Field::T], 300) << "T and its powers keep the last command's values";
+    EXPECT_EQ(calc.state()[Field::T2], 90000);
     EXPECT_EQ(calc.state().lowText, "273.16");
     EXPECT_EQ(window.results, shown);
   }

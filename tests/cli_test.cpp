@@ -1,4 +1,4 @@
-// calvoro-table, run in-process: its arguments, its four formats, its refusals, and that every
+// calvoro-table, run in-process: its arguments, its formats, its refusals, and that every
 // row is what the window shows for the same three texts.
 
 #include <gtest/gtest.h>
@@ -10,8 +10,11 @@
 
 #include "calc/calc_state.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/properties.h"
+#include "calc/temperature_units.h"
+#include "calc/words.h"
+#include "cli/table_formats.h"
 #include "cli/table_program.h"
 #include "present/simplify.h"
 #include "tests/expected_messages.h"
@@ -139,6 +142,29 @@ TEST(TableFormats, TextAlignsEveryColumnUnderItsHeader) {
   EXPECT_EQ(table(kWaterRange).out, expected);
 }
 
+// Every format of the table, the ones above and any added later: each row holds every value
+// of its point, one line or object a row, and --help names the format.
+TEST(TableFormats, EveryFormatWritesEveryValueOfEveryRow) {
+  const std::string help = table({"--help"}).out;
+  for (const TableFormat& format : kFormats) {
+    const std::string name(format.name);
+    EXPECT_NE(help.find(name), std::string::npos) << name << " is not in --help";
+    const Outcome run = table(with(kWaterRange, {"--format", name, "--no-header"}));
+    ASSERT_EQ(run.code, kSuccess) << name << ": " << run.err;
+    std::vector<std::string> rows;
+    for (const std::string& line : lines(run.out)) {
+      if (line.find("Water") != std::string::npos) rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), std::size(kWaterCelsius)) << name << ":\n" << run.out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (const char* value : kWaterCelsius[r]) {
+        EXPECT_NE(rows[r].find(value), std::string::npos)
+            << name << ": " << value << " in " << rows[r];
+      }
+    }
+  }
+}
+
 // Whatever the fluid, unit and temperature, a row holds what the window shows for them.
 TEST(TableRows, AreTheWindowsTextsAndExactDoubles) {
   struct Case {
@@ -169,11 +195,10 @@ TEST(TableRows, AreTheWindowsTextsAndExactDoubles) {
     ASSERT_EQ(exact.size(), 11u) << c.fluid;
     EXPECT_EQ(shown[0], c.fluid);
     const CalcState& s = p.state;
-    const double values[] = {s.T, s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
-    for (std::size_t i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < kQuantities; ++i) {
       double read = 0;
       std::from_chars(exact[2 + i].data(), exact[2 + i].data() + exact[2 + i].size(), read);
-      EXPECT_EQ(read, values[i]) << c.fluid << ", column " << 2 + i;
+      EXPECT_EQ(read, s[quantityField(i)]) << c.fluid << ", column " << 2 + i;
       if (i > 0) {
         EXPECT_EQ(shown[2 + i], p.window.results[i - 1]) << c.fluid << ", column " << 2 + i;
       }
@@ -432,6 +457,26 @@ TEST(FluidNames, EachShortNameIsItsFluid) {
   EXPECT_EQ(findFluid("Ethylene Glycol (50%)"), nullptr);
   EXPECT_EQ(closestFluidName("nitrogn"), "nitrogen");
   EXPECT_EQ(closestFluidName("xenon"), std::nullopt);
+}
+
+// Every name a person types is read alike, in every front end: blanks around it and the
+// letter case do not matter; inside a name they do.
+TEST(Names, AreReadWithoutTheBlanksAroundThemInAnyLetterCase) {
+  EXPECT_EQ(findFluid(" water\t"), findFluid("water"));
+  EXPECT_EQ(findFluid("  ETHYLENE GLYCOL(50%) "), findFluid("glycol50"));
+  EXPECT_EQ(findFluid("wa ter"), nullptr);
+  EXPECT_EQ(findUnit(" c "), kCelsius);
+  EXPECT_EQ(findUnit("DEGf"), kFahrenheit);
+  const std::pair<const char*, const char*> keys[] = {
+      {"rho", "rho"}, {" RHO ", "rho"}, {"pr", "Pr"}, {"PR", "Pr"}, {"Alpha\t", "alpha"}};
+  for (const auto& [typed, key] : keys) {
+    ASSERT_NE(findProperty(typed), nullptr) << typed;
+    EXPECT_EQ(findProperty(typed)->key, key) << typed;
+  }
+  EXPECT_EQ(findProperty("r ho"), nullptr);
+  EXPECT_EQ(findProperty("viscosity"), nullptr);
+  EXPECT_EQ(closestPropertyKey(" rhoo"), "rho");
+  EXPECT_EQ(closestPropertyKey("x"), std::nullopt);  // not a slip from k
 }
 
 TEST(TableOutput, AFailedWriteIsNotASuccess) {

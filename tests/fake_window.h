@@ -6,6 +6,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/window_ops.h"
+#include "present/results_panel.h"
 
 namespace calvoro {
 
@@ -46,7 +47,7 @@ struct Press {
 inline Press press(std::string temperature, std::string unit, std::string fluid) {
   Press p;
   p.window.enter(std::move(temperature), std::move(unit), std::move(fluid));
-  Calculation calc(p.window);
+  WindowCalculation calc(p.window);
   calc.Command1_Click();
   p.state = calc.state();
   return p;

@@ -1,4 +1,4 @@
-// The nine fluids: their correlations against published values to three figures, and against
+// The fluids: their correlations against published values to three figures, and against
 // the exact doubles of tests/reference_values.py, which follows the written order of each
 // formula independently of this code. A reordered operation or a mistyped constant changes
 // the last bits and fails the exact table.
@@ -19,23 +19,24 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/decimal.h"
 #include "calc/evaluate.h"
-#include "calc/names.h"
-#include "present/decimal.h"
-#include "present/results_panel.h"
+#include "calc/lookup.h"
+#include "calc/properties.h"
+#include "present/table_columns.h"
 #include "tests/fake_window.h"
 
 using namespace calvoro;
 
 namespace {
 
-using Properties = std::array<double, 8>;  // rho, mu, nu, cp, k, Pr, alpha, beta
+using Properties = std::array<double, kProperties.size()>;  // in the catalogue's order
 
 Properties propertiesOf(const CalcState& s) {
-  return {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta};
+  Properties values;
+  for (std::size_t i = 0; i < kProperties.size(); ++i) values[i] = s[kProperties[i].field];
+  return values;
 }
-
-const char* const kNames[] = {"rho", "mu", "nu", "cp", "k", "Pr", "alpha", "beta"};
 
 Properties evaluate(const std::string& fluid, const std::string& kelvin) {
   const Press p = press(kelvin, "Kelvin", fluid);
@@ -76,7 +77,7 @@ TEST(Fluids, MatchTheReferenceValuesToThreeFigures) {
       const double e = c.expected[i];
       // Half a unit in the last figure given (helium's cp is given to five).
       const double unit = std::pow(10.0, std::floor(std::log10(e)) - (e == 5193.1 ? 4 : 2));
-      EXPECT_NEAR(got[i], e, 0.5 * unit + 1e-15 * e) << c.fluid << " " << kNames[i];
+      EXPECT_NEAR(got[i], e, 0.5 * unit + 1e-15 * e) << c.fluid << " " << kProperties[i].key;
     }
   }
 }
@@ -146,7 +147,8 @@ TEST(Fluids, ReproduceTheWrittenArithmeticBitForBit) {
   for (const FluidCase& c : kExact) {
     const Properties got = evaluate(c.fluid, c.kelvin);
     for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i], c.expected[i]) << c.fluid << " at " << c.kelvin << " K, " << kNames[i];
+      EXPECT_EQ(got[i], c.expected[i])
+          << c.fluid << " at " << c.kelvin << " K, " << kProperties[i].key;
     }
   }
 }
@@ -175,14 +177,14 @@ const ShownCase kShownCases[] = {
 TEST(Fluids, ShowTheTextsOfTheWrittenSteps) {
   for (const ShownCase& c : kShownCases) {
     const Press p = press(c.kelvin, "Kelvin", c.fluid);
-    EXPECT_EQ(p.state.T2, c.T2) << c.fluid << " at " << c.kelvin << " K";
+    EXPECT_EQ(p.state[Field::T2], c.T2) << c.fluid << " at " << c.kelvin << " K";
     EXPECT_EQ(p.window.results[c.box], c.shown) << c.fluid << " at " << c.kelvin << " K";
   }
 }
 
 TEST(Fluids, HeliumHasOneSpecificHeatOverItsInterval) {
   for (const char* kelvin : {"200.5", "300", "399.5"}) {
-    EXPECT_EQ(press(kelvin, "Kelvin", "Helium").state.cp, 5193.1) << kelvin;
+    EXPECT_EQ(press(kelvin, "Kelvin", "Helium").state[Field::cp], 5193.1) << kelvin;
   }
 }
 
@@ -211,9 +213,8 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
       v.push_back(std::numeric_limits<double>::quiet_NaN());
       const std::size_t n = v.size();
       std::vector<double> T(n), rho(n), beta(n);
-      const Column columns[] = {{&CalcState::T, T.data()},
-                                {&CalcState::rho, rho.data()},
-                                {&CalcState::beta, beta.data()}};
+      const Column columns[] = {
+          {Field::T, T.data()}, {Field::rho, rho.data()}, {Field::beta, beta.data()}};
       ASSERT_EQ(evaluateMany(*fluid, unit, v.data(), n, columns, Refusal::NaN), n);
 
       std::vector<bool> refused(n);
@@ -226,9 +227,9 @@ TEST(EvaluateMany, IsAPressOfComputeAtEveryPoint) {
         if (refused[j]) {
           EXPECT_TRUE(std::isnan(rho[j]) && std::isnan(beta[j])) << where;
         } else {
-          EXPECT_EQ(T[j], p.state.T) << where;
-          EXPECT_EQ(rho[j], p.state.rho) << where;
-          EXPECT_EQ(beta[j], p.state.beta) << where;
+          EXPECT_EQ(T[j], p.state[Field::T]) << where;
+          EXPECT_EQ(rho[j], p.state[Field::rho]) << where;
+          EXPECT_EQ(beta[j], p.state[Field::beta]) << where;
         }
       }
       // From the first accepted point on, Stop finds the first beyond the high end.
@@ -377,9 +378,11 @@ TEST(RoundedPowers, AreTheNearestDoublesWhereTheyAreHardToDecide) {
   };
   for (const auto& c : cases) {
     CalcState s;
-    s.T = c.T;
+    s[Field::T] = c.T;
     formPowers(s);
-    EXPECT_EQ((std::array<double, 4>{s.T05, s.T15, s.T2, s.T25}), c.powers) << c.name;
+    EXPECT_EQ((std::array<double, 4>{s[Field::T05], s[Field::T15], s[Field::T2], s[Field::T25]}),
+              c.powers)
+        << c.name;
     const Powers p = powersOf(c.T);
     EXPECT_EQ((std::array<double, 4>{p.T05, p.T15, p.T2, p.T25}), c.powers) << c.name;
   }
@@ -403,16 +406,52 @@ TEST(RoundedPowers, AreTheNearestDoublesWhereTheyAreHardToDecide) {
       if (on > widestVectorUnits()) continue;
       std::array<std::vector<double>, 4> got;
       for (auto& g : got) g.assign(n, 0);
-      const Column columns[] = {{&CalcState::T05, got[0].data()},
-                                {&CalcState::T15, got[1].data()},
-                                {&CalcState::T2, got[2].data()},
-                                {&CalcState::T25, got[3].data()}};
+      const Column columns[] = {{Field::T05, got[0].data()},
+                                {Field::T15, got[1].data()},
+                                {Field::T2, got[2].data()},
+                                {Field::T25, got[3].data()}};
       ASSERT_EQ(
           evaluateManyOn(on, fluid, TemperatureUnit::Kelvin, T.data(), n, columns, Refusal::Stop),
           n);
       for (std::size_t j = 0; j < n; ++j) {
         EXPECT_EQ((std::array<double, 4>{got[0][j], got[1][j], got[2][j], got[3][j]}), want[j])
             << name << " at " << std::hexfloat << T[j] << ", vector units " << static_cast<int>(on);
+      }
+    }
+  }
+}
+
+// Every property of the catalogue is computed by the frame, on one point and on the lanes of
+// each vector unit alike: a property that the frame left out would keep what the record held.
+TEST(FluidTable, TheFrameWritesEveryPropertyOnOnePointAndOnTheLanes) {
+  const double kUnwritten = -1234.5;  // no property of any fluid
+  for (const FluidEntry* fluid : kFluidTable) {
+    const double T = (fluid->low + fluid->high) / 2;
+    Numbers one;
+    one.fields.fill(kUnwritten);
+    one[Field::T] = T;
+    formPowers(one);
+    evaluateProperties(*fluid, one);
+    for (const PropertyRow& p : kProperties) {
+      EXPECT_NE(one[p.field], kUnwritten) << fluid->text << ": " << p.key << " is not computed";
+    }
+    // Every field at once, as a column each, on 64 points: the lanes' loops take them all.
+    std::vector<double> v(64, T);
+    std::array<std::vector<double>, kFields> out;
+    std::array<Column, kFields> columns;
+    for (std::size_t f = 0; f < kFields; ++f) {
+      out[f].assign(v.size(), kUnwritten);
+      columns[f] = {static_cast<Field>(f), out[f].data()};
+    }
+    for (VectorUnits on : {VectorUnits::Portable, VectorUnits::Avx2, VectorUnits::Avx512}) {
+      ASSERT_EQ(evaluateManyOn(on, *fluid, TemperatureUnit::Kelvin, v.data(), v.size(), columns,
+                               Refusal::Stop),
+                v.size());
+      for (std::size_t f = 0; f < kFields; ++f) {
+        for (double got : out[f]) {
+          ASSERT_EQ(got, one.fields[f])
+              << fluid->text << ", field " << f << ", vector units " << static_cast<int>(on);
+        }
       }
     }
   }

@@ -10,6 +10,7 @@
 
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
+#include "calc/properties.h"
 #include "calvoro.h"
 #include "present/simplify.h"
 
@@ -33,13 +34,14 @@ int main(int argc, char** argv) {
                     nullptr);
     for (std::size_t i = 0; i < points; ++i) {
       CalcState s;
-      s.T = T[i];
+      s[Field::T] = T[i];
       formPowers(s);
-      std::printf("%s %a %a %a %a %a", std::string(fluid.shortName).c_str(), s.T, s.T05, s.T15,
-                  s.T2, s.T25);
-      if (accepts(fluid, s.T)) {
+      std::printf("%s %a %a %a %a %a", std::string(fluid.shortName).c_str(), s[Field::T],
+                  s[Field::T05], s[Field::T15], s[Field::T2], s[Field::T25]);
+      if (accepts(fluid, s[Field::T])) {
         evaluateProperties(fluid, s);
-        for (double v : {s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta}) {
+        for (const PropertyRow& p : kProperties) {
+          const double v = s[p.field];
           std::printf(" %a %s", v, simplifiedText(v).str().c_str());
         }
       }
@@ -50,10 +52,8 @@ int main(int argc, char** argv) {
     // The bulk loops on every vector unit this CPU has, into the powers and the properties.
     for (VectorUnits on : {VectorUnits::Portable, VectorUnits::Avx2, VectorUnits::Avx512}) {
       if (on > widestVectorUnits()) continue;
-      double CalcState::*fields[] = {&CalcState::T05, &CalcState::T15,   &CalcState::T2,
-                                     &CalcState::T25, &CalcState::rho,   &CalcState::mu,
-                                     &CalcState::nu,  &CalcState::cp,    &CalcState::k,
-                                     &CalcState::Pr,  &CalcState::alpha, &CalcState::beta};
+      Field fields[] = {Field::T05, Field::T15, Field::T2, Field::T25, Field::rho,   Field::mu,
+                        Field::nu,  Field::cp,  Field::k,  Field::Pr,  Field::alpha, Field::beta};
       std::vector<std::vector<double>> out(std::size(fields), std::vector<double>(points));
       std::vector<Column> columns;
       for (std::size_t c = 0; c < std::size(fields); ++c)

@@ -17,7 +17,8 @@
 #include <string>
 
 #include "calc/calc_state.h"
-#include "present/decimal.h"
+#include "calc/decimal.h"
+#include "present/results_panel.h"
 #include "tests/fake_window.h"
 #include "tests/german_locale.h"
 #include "tests/readback.h"
@@ -158,7 +159,7 @@ TEST(Simplify, EveryTextReadsBackNearItsValue) {
 
 TEST(ResultsPanel, FillsTheEightBoxesInOrderAndARefusalLeavesThem) {
   FakeWindow window;
-  Calculation calc(window);
+  WindowCalculation calc(window);
   window.enter("300", "Kelvin", "Air");
   calc.Command1_Click();
   EXPECT_EQ(window.events,

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "calc/fluids.h"
-#include "calc/units.h"
+#include "calc/temperature_units.h"
 #include "calvoro.xpm"  // rendered from ui/icons/calvoro.svg by the build
 #include "ui/accessibility.h"
 #include "ui/banner.h"

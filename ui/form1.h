@@ -13,6 +13,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/window_ops.h"
+#include "present/results_panel.h"
 #include "ui/form_load.h"
 
 class QComboBox;
@@ -46,7 +47,7 @@ class Form1 : public QWidget, public WindowOps, public WindowPlacement {
   QComboBox* Combo2_ = nullptr;
   QPushButton* Command1_ = nullptr;
   std::array<QLineEdit*, 8> results_{};  // Text3 .. Text10
-  Calculation calc_;
+  WindowCalculation calc_;
 };
 
 // The one font of the window.

@@ -78,7 +78,7 @@ constexpr const ControlRow* layoutRow(std::string_view name) {
   return nullptr;
 }
 
-// The unit box lists calc/units.h's kUnitList, the fluid box the fluid table's texts, each in
+// The unit box lists calc/temperature_units.h's kUnitList, the fluid box the fluid table's texts, each in
 // its order.
 
 // The captions that name a box, and the box each names.

@@ -8,24 +8,24 @@
 #include <utility>
 #include <vector>
 
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/temperature_text.h"
+#include "calc/words.h"
 
 namespace calvoro {
 
 namespace {
 
-// A preset is the pairs it stands for; engineering and us keep SI where the field does.
+// A preset writes each quantity in the unit its catalogue row gives it (calc/properties.h);
+// si, and an empty unit, keep SI.
 struct Preset {
   std::string_view name;
-  std::string_view pairs;
+  std::string_view PresetUnits::*unit;  // nullptr: SI throughout
 };
 constexpr std::array<Preset, 3> kPresets = {{
-    {"si", ""},
-    {"engineering", "T=degC,mu=mPa*s,nu=mm^2/s,cp=kJ/(kg*K),k=W/(m*K),alpha=mm^2/s,beta=1/K"},
-    {"us",
-     "T=degF,rho=lb/ft^3,mu=lb/(ft*h),nu=ft^2/h,cp=Btu/(lb*degF),k=Btu/(h*ft*degF),"
-     "alpha=ft^2/h,beta=1/degF"},
+    {"si", nullptr},
+    {"engineering", &PresetUnits::engineering},
+    {"us", &PresetUnits::us},
 }};
 
 // Engineering spellings that the database lacks or reads otherwise, each defined in the
@@ -165,13 +165,7 @@ std::vector<std::string_view> split(std::string_view list) {
 
 // The unit a quantity is written in by a preset, "" where it keeps SI.
 std::string_view presetUnit(const Preset& preset, std::size_t i) {
-  for (std::string_view pair : split(preset.pairs)) {
-    const auto equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == quantityName(i)) {
-      return pair.substr(equals + 1);
-    }
-  }
-  return {};
+  return preset.unit ? quantityPresets(i).*preset.unit : std::string_view();
 }
 
 // A unit the quantity accepts, for the messages: engineering's, or else the US one.

@@ -16,15 +16,17 @@
 #include "calc/calc_state.h"
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
-#include "calc/names.h"
+#include "calc/lookup.h"
 #include "calc/points.h"
 #include "calc/properties.h"
 #include "calc/temperature_text.h"
-#include "calc/units.h"
+#include "calc/temperature_units.h"
+#include "calc/words.h"
 #include "calvoro/version.h"
 #include "cli/table_points.h"
 #include "cli/table_writer.h"
 #include "present/results_panel.h"
+#include "present/table_columns.h"
 #include "ui/layout.h"
 
 namespace calvoro {
@@ -87,7 +89,7 @@ class PageWindow final : public WindowOps, public InputTexts {
 };
 
 PageWindow window;
-Calculation calculation(window);
+WindowCalculation calculation(window);
 
 // "calvoro-table ..." for the same table, each word quoted where a shell would split it.
 std::string shellWord(std::string_view word) {
@@ -111,7 +113,7 @@ struct StringSink final : TableSink {
 std::uint64_t writeTable(const std::vector<const FluidEntry*>& fluids, const Points& points,
                          std::string_view unitText, bool emptyRows) {
   TableLayout layout;
-  layout.format = Format::Csv;
+  layout.format = formatNamed("csv");
   layout.unit = unitText;
   StringSink sink(csv);
   TableWriter writer(sink, layout);
@@ -229,8 +231,7 @@ const char* calvoro_compute(const char* temperature, const char* unit, const cha
 const char* calvoro_last_doubles() {
   const CalcState& s = calculation.state();
   answer.clear();
-  for (double v :
-       {s.T, s.T05, s.T15, s.T2, s.T25, s.rho, s.mu, s.nu, s.cp, s.k, s.Pr, s.alpha, s.beta}) {
+  for (double v : s.fields) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     char hex[17];

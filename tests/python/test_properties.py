@@ -35,7 +35,7 @@ def bits(values):
 
 
 def model_rows(model, fluid, unit, given):
-    """T and the eight properties of each given temperature, by the model, as arrays."""
+    """T and every property of each given temperature, by the model, as arrays."""
     rows = []
     for v in given:
         T = model.TO_KELVIN[unit](float(v))

@@ -1,13 +1,9 @@
-#include "calc/names.h"
+#include "calc/words.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include "calc/fluids.h"
-#include "calc/temperature_text.h"
-#include "calc/units.h"
 
 namespace calvoro {
 
@@ -75,9 +71,6 @@ std::string wrapped(std::string_view words, std::size_t width, std::string_view 
   return text;
 }
 
-namespace {
-
-// Insertions, deletions and substitutions that turn a into b.
 std::size_t editDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j < row.size(); ++j) row[j] = j;
@@ -93,8 +86,6 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-}  // namespace
-
 namespace {
 
 // ASCII letters only, whatever the locale: every name is ASCII but for the degree sign, whose
@@ -103,90 +94,18 @@ char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whether lowerCase makes the same text of a and b, without making either.
+}  // namespace
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return asciiLower(x) == asciiLower(y);
          });
 }
 
-}  // namespace
-
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = asciiLower(c);
   return lower;
-}
-
-const FluidEntry* findFluid(std::string_view name) {
-  for (const FluidEntry* f : kFluidTable) {
-    if (sameIgnoringCase(name, f->shortName) || sameIgnoringCase(name, f->text)) return f;
-  }
-  return nullptr;
-}
-
-std::optional<std::string_view> closestFluidName(std::string_view name) {
-  // Names far longer than any fluid's are no slip of the keyboard; they need no distance.
-  if (name.size() > 64) return std::nullopt;
-  const std::string wanted = lowerCase(name);
-  std::optional<std::string_view> best;
-  std::size_t bestDistance = 3;
-  for (const FluidEntry* f : kFluidTable) {
-    const std::size_t d =
-        std::min(editDistance(wanted, f->shortName), editDistance(wanted, lowerCase(f->text)));
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = f->shortName;
-    }
-  }
-  return best;
-}
-
-namespace {
-
-// Each unit's letter and name, and the spellings of UDUNITS-2 and of the degree sign that
-// --output-units takes, so that one spelling is taken for a unit everywhere.
-struct UnitName {
-  std::string_view spelling;
-  std::string_view text;
-};
-// Kelvin first: the default, looked up on every call of the module.
-constexpr UnitName kUnitNames[] = {{"k", kKelvin},      {"c", kCelsius},    {"degc", kCelsius},
-                                   {"°c", kCelsius},    {"f", kFahrenheit}, {"degf", kFahrenheit},
-                                   {"°f", kFahrenheit}, {"r", kRankine},    {"degr", kRankine},
-                                   {"°r", kRankine}};
-
-}  // namespace
-
-std::optional<std::string_view> findUnit(std::string_view name) {
-  const std::string_view wanted = trimBlanks(name);
-  for (const UnitName& u : kUnitNames) {
-    if (sameIgnoringCase(wanted, u.spelling) || sameIgnoringCase(wanted, u.text)) return u.text;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> closestUnitName(std::string_view name) {
-  const std::string_view trimmed = trimBlanks(name);
-  if (trimmed.size() > 64) return std::nullopt;
-  const std::string wanted = lowerCase(trimmed);
-  // Against the names and UDUNITS-2's spellings, not the letters: one slip from a letter is
-  // any word of one or two letters, no slip of the keyboard.
-  std::optional<std::string> best;
-  std::size_t bestDistance = 3;
-  const auto consider = [&](std::string_view candidate) {
-    const std::string lower = lowerCase(candidate);
-    if (const std::size_t d = editDistance(wanted, lower);
-        d < bestDistance && d < lower.size() - 1) {
-      bestDistance = d;
-      best = lower;
-    }
-  };
-  for (std::string_view text : kUnitList) consider(text);
-  for (const UnitName& u : kUnitNames) {
-    if (u.spelling.size() > 1 && u.spelling[0] == 'd') consider(u.spelling);
-  }
-  return best;
 }
 
 }  // namespace calvoro

@@ -1,4 +1,4 @@
-#include "present/decimal.h"
+#include "calc/decimal.h"
 
 #include <algorithm>
 #include <charconv>

@@ -16,4 +16,13 @@ inline constexpr std::string_view kRankine = "Rankine";
 inline constexpr std::array<std::string_view, 4> kUnitList = {kCelsius, kFahrenheit, kKelvin,
                                                               kRankine};
 
+enum class TemperatureUnit { Celsius, Fahrenheit, Rankine, Kelvin };
+
+// The first unit text that equals `unitText` whole; any other text, "Kelvin" among them, is
+// kelvin.
+TemperatureUnit unitOf(std::string_view unitText);
+
+// How a temperature unit is written after a number: "°C", "°F", "K", "°R".
+std::string_view temperatureSymbol(std::string_view unitText);
+
 }  // namespace calvoro

@@ -1,18 +1,14 @@
 #pragma once
 
-// The names by which calvoro-table and the Python module are told a fluid or a unit: a short
-// one that a person types without quotes, or the window's own text, each in any letter case;
-// and how the front ends' messages and help texts show what was typed and what they list.
+// Words in the front ends' messages and help texts: lists split at commas, lines wrapped, a
+// user's text quoted, and names compared in any letter case or by their typing slips.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace calvoro {
-
-struct FluidEntry;
 
 // The parts of a comma-separated list, as they stand: "air,water" is "air" and "water", and
 // an empty list is one empty part.
@@ -33,18 +29,10 @@ bool hasControlCharacter(std::string_view text);
 // Names on the command line compare in any letter case: ASCII letters are lowered.
 std::string lowerCase(std::string_view text);
 
-// The fluid named by its short name or its window text, in any letter case; nullptr if none.
-const FluidEntry* findFluid(std::string_view name);
+// Whether lowerCase makes the same text of a and b, without making either.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 
-// The short name closest to a name that matched none, when one is within two typing slips.
-std::optional<std::string_view> closestFluidName(std::string_view name);
-
-// The window's unit text named by its letter (c, f, k, r), its full name, or as --output-units
-// writes it (degC, °C, degF, °F, degR, °R), in any letter case and without blanks around it.
-std::optional<std::string_view> findUnit(std::string_view name);
-
-// The unit's name closest to a name that matched none, lowered ("celsius", "degf"), when one is
-// within two typing slips.
-std::optional<std::string> closestUnitName(std::string_view name);
+// Insertions, deletions and substitutions that turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b);
 
 }  // namespace calvoro

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "present/short_text.h"
+#include "calc/short_text.h"
 
 namespace calvoro {
 

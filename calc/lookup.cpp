@@ -1,0 +1,120 @@
+#include "calc/lookup.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "calc/fluids.h"
+#include "calc/properties.h"
+#include "calc/temperature_text.h"
+#include "calc/temperature_units.h"
+#include "calc/words.h"
+
+namespace calvoro {
+
+namespace {
+
+// The candidate nearest a name that matched none, within two typing slips: each candidate is
+// offered with its distance from the name, without its blanks and in lower case.
+class Nearest {
+ public:
+  explicit Nearest(std::string_view name) : wanted_(lowerCase(trimBlanks(name))) {}
+
+  // Names far longer than any candidate are no slip of the keyboard; they need no distance.
+  bool worthMeasuring() const { return wanted_.size() <= 64; }
+  std::size_t distanceTo(std::string_view candidate) const {
+    return editDistance(wanted_, lowerCase(candidate));
+  }
+  void offer(std::size_t distance, std::string_view candidate) {
+    if (distance < bestDistance_) {
+      bestDistance_ = distance;
+      best_ = candidate;
+    }
+  }
+  std::optional<std::string_view> best() const { return best_; }
+
+ private:
+  std::string wanted_;
+  std::size_t bestDistance_ = 3;
+  std::optional<std::string_view> best_;
+};
+
+}  // namespace
+
+const FluidEntry* findFluid(std::string_view name) {
+  name = trimBlanks(name);
+  for (const FluidEntry* f : kFluidTable) {
+    if (sameIgnoringCase(name, f->shortName) || sameIgnoringCase(name, f->text)) return f;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> closestFluidName(std::string_view name) {
+  Nearest nearest(name);
+  if (!nearest.worthMeasuring()) return std::nullopt;
+  for (const FluidEntry* f : kFluidTable) {
+    nearest.offer(std::min(nearest.distanceTo(f->shortName), nearest.distanceTo(f->text)),
+                  f->shortName);
+  }
+  return nearest.best();
+}
+
+namespace {
+
+// Kelvin first: the default, looked up on every call of the module. Written as a user reads
+// them, and compared in any letter case.
+constexpr UnitSpelling kSpellings[] = {
+    {"K", kKelvin},     {"C", kCelsius},       {"degC", kCelsius},  {"°C", kCelsius},
+    {"F", kFahrenheit}, {"degF", kFahrenheit}, {"°F", kFahrenheit}, {"R", kRankine},
+    {"degR", kRankine}, {"°R", kRankine},
+};
+
+}  // namespace
+
+const std::span<const UnitSpelling> kUnitSpellings = kSpellings;
+
+std::optional<std::string_view> findUnit(std::string_view name) {
+  const std::string_view wanted = trimBlanks(name);
+  for (const UnitSpelling& u : kUnitSpellings) {
+    if (sameIgnoringCase(wanted, u.spelling) || sameIgnoringCase(wanted, u.text)) return u.text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> closestUnitName(std::string_view name) {
+  Nearest nearest(name);
+  if (!nearest.worthMeasuring()) return std::nullopt;
+  // Against the names and UDUNITS-2's spellings, not the letters: one slip from a letter is
+  // any word of one or two letters, no slip of the keyboard.
+  const auto consider = [&](std::string_view candidate) {
+    if (const std::size_t d = nearest.distanceTo(candidate); d < candidate.size() - 1) {
+      nearest.offer(d, candidate);
+    }
+  };
+  for (std::string_view text : kUnitList) consider(text);
+  for (const UnitSpelling& u : kUnitSpellings) {
+    if (u.spelling.starts_with("deg")) consider(u.spelling);
+  }
+  const auto best = nearest.best();
+  return best ? std::optional(lowerCase(*best)) : std::nullopt;
+}
+
+const PropertyRow* findProperty(std::string_view name) {
+  name = trimBlanks(name);
+  for (const PropertyRow& p : kProperties) {
+    if (sameIgnoringCase(name, p.key)) return &p;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> closestPropertyKey(std::string_view name) {
+  Nearest nearest(name);
+  if (!nearest.worthMeasuring()) return std::nullopt;
+  for (const PropertyRow& p : kProperties) {
+    // One slip from a key of one or two letters is any short word: no slip of the keyboard.
+    if (const std::size_t d = nearest.distanceTo(p.key); d < p.key.size()) nearest.offer(d, p.key);
+  }
+  return nearest.best();
+}
+
+}  // namespace calvoro
