@@ -113,3 +113,37 @@ def test_a_users_page_speaks_no_word_of_the_code(page):
              "CalcState", "Command1_Click", "kasagutan"]
     found = [w for w in words if w.lower() in text(page).lower()]
     assert not found, f"{page.name}: {found}"
+
+
+def test_the_table_page_lists_every_format(table_program_path):
+    # The formats as --help names them, the default first: "text (...), csv, ..., or ndjson".
+    help_text = subprocess.run([table_program_path, "--help"], capture_output=True,
+                               text=True).stdout
+    described = re.search(r"--format FORMAT\s+(.*?)\n\s*-", help_text, re.S).group(1)
+    described = re.sub(r"\([^)]*\)", "", " ".join(described.split()))
+    formats = re.findall(r"[a-z]+", described.replace(" or ", " "))
+    assert formats[0] == "text" and len(formats) >= 2, formats
+    line = next(l for l in text(ROOT / "docs" / "table.md").splitlines() if "**Formats**" in l)
+    listed = re.findall(r"`([a-z]+)`", line)
+    assert listed == formats[1:], (listed, formats)
+
+
+def test_the_front_page_counts_and_names_what_the_catalogues_hold():
+    # Its first sentence counts the properties and the fluids the window lists, and names each.
+    first = " ".join(text(README).split("\n\n")[1].split())
+    words = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+             "eleven", "twelve"]
+    found = re.search(r"gives (\w+) thermophysical properties of (\w+) working fluids \(([^)]*)\)",
+                      first)
+    assert found, first
+    shown = [f for f in calvoro.fluids() if f.in_window]
+    assert words.index(found.group(1)) + 1 == len(calvoro.property_keys())
+    assert words.index(found.group(2)) + 1 == len(shown)
+    named = found.group(3).lower()
+    for f in shown:
+        # The glycols by what follows "ethylene glycol": "pure", "50%", "30%".
+        name = f.name.lower()
+        if name.startswith("ethylene glycol"):
+            assert "ethylene glycol" in named and name[15:].strip(" ()") in named, f.name
+        else:
+            assert name in named, f.name
