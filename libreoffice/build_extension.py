@@ -1,7 +1,8 @@
 """Builds calvoro.oxt, the LibreOffice extension of the Calc functions.
 
 The Function Wizard's texts (CalcAddIns.xcu) are written here from the module's catalogues,
-so the fluids and properties they list are the module's own.
+so the fluids, intervals, units and properties they list are the module's own, in English and
+in German; LibreOffice shows English where the office's language has no text.
 Usage: build_extension.py OUT.oxt TYPES.rdb VERSION [UNPACKED-DIR]   (module on PYTHONPATH)
 UNPACKED-DIR receives the same files as a folder, as LibreOffice's bundled extensions lie.
 """
@@ -9,6 +10,7 @@ UNPACKED-DIR receives the same files as a folder, as LibreOffice's bundled exten
 import pathlib
 import sys
 import zipfile
+from decimal import Decimal
 from xml.sax.saxutils import escape
 
 import calvoro
@@ -17,37 +19,122 @@ from calvoro import _core
 HERE = pathlib.Path(__file__).resolve().parent
 IMPLEMENTATION = "org.calvoro.calc.Calvoro"
 
-FLUIDS = ", ".join(f.short_name for f in calvoro.fluids())
-KEYS = ", ".join(calvoro.property_keys())
+LANGUAGES = ("en-US", "de")  # English first: the fallback of every other language
+
+
+def kelvin(bound):
+    """A bound in kelvin as the window's message writes it: 200, 273.16."""
+    return format(bound, ".15g")
+
+
+def celsius(bound):
+    """A bound in °C, exactly from its decimal text in kelvin: 273.16 K is 0.01 °C."""
+    return str(Decimal(kelvin(bound)) - Decimal("273.15"))
+
+
+def intervals(word_and):
+    """Each fluid by its short name, with its open interval in K and in °C."""
+    return "; ".join(f"{f.short_name} {kelvin(f.low)} {word_and} {kelvin(f.high)} K "
+                     f"({celsius(f.low)} {word_and} {celsius(f.high)} °C)"
+                     for f in calvoro.fluids())
+
+
+# The units as the core's lookup spells them, kelvin, the default, first.
+UNITS = sorted(_core.unit_spellings(), key=lambda unit: unit[0] != "Kelvin")
+LETTERS = [spellings[0] for _, spellings in UNITS]
+OTHERS = [s for _, spellings in UNITS for s in spellings[1:]]
+
+
+def unit_text(word_or):
+    return (", ".join(LETTERS[:-1]) + f" {word_or} " + LETTERS[-1] + f" ({word_or} "
+            + ", ".join([text.lower() for text, _ in UNITS] + OTHERS[:2]) + " ...)")
+
+
+# Each property's name in German; its key, unit and English name are the catalogue's. A new
+# property without one stops the build.
+GERMAN_NAMES = {
+    "rho": "Dichte", "mu": "dynamische Viskosität", "nu": "kinematische Viskosität",
+    "cp": "spezifische Wärmekapazität", "k": "Wärmeleitfähigkeit", "Pr": "Prandtl-Zahl",
+    "alpha": "Temperaturleitfähigkeit", "beta": "Wärmeausdehnungskoeffizient",
+}
+
+
+def properties(german):
+    rows = _core.property_table()  # (key, unit, name, symbol, in the window, default column)
+    return ", ".join(f"{key} ({GERMAN_NAMES[key] if german else name}, {unit})"
+                     for key, unit, name, *_ in rows)
+
+
+# Each argument's name and description, in each language.
 ARGUMENTS = {
-    "fluid": ("fluid", f"A fluid: {FLUIDS}, or its name as the Calvoro window lists it."),
-    "temperature": ("temperature", "A temperature, or a range or array of them: the result "
-                    "has its shape."),
-    "unit": ("unit", "The temperature's unit: K, C, F or R (or kelvin, celsius, degC, °F ...)."),
-    "key": ("property", f"The property: {KEYS}."),
-    "mode": ("mode", 'Optional: "nan" leaves a point outside the fluid\'s interval empty '
-             "instead of an error."),
+    "fluid": {
+        "en-US": ("fluid", f"The fluid, by its short name or its full name, and the open interval "
+                  f"of temperatures where it is computed: {intervals('to')}."),
+        "de": ("Fluid", f"Das Fluid, mit seinem kurzen oder vollen Namen, und das offene Intervall "
+               f"der Temperaturen, in dem es berechnet wird: {intervals('bis')}."),
+    },
+    "temperature": {
+        "en-US": ("temperature", "A temperature, or a range or array of them: the result has its "
+                  "shape. An empty cell or a text is an error."),
+        "de": ("Temperatur", "Eine Temperatur, oder ein Bereich oder eine Matrix davon: das "
+               "Ergebnis hat deren Form. Eine leere Zelle oder ein Text ist ein Fehler."),
+    },
+    "unit": {
+        "en-US": ("unit", f"The temperature's unit: {unit_text('or')}."),
+        "de": ("Einheit", f"Die Einheit der Temperatur: {unit_text('oder')}."),
+    },
+    "key": {
+        "en-US": ("property", f"The property, by its key: {properties(False)}."),
+        "de": ("Größe", f"Die Stoffgröße, mit ihrem Schlüssel: {properties(True)}."),
+    },
+    "mode": {
+        "en-US": ("mode", 'Optional: "nan" gives #N/A at a temperature outside the fluid\'s '
+                  "interval, where otherwise the whole result is an error."),
+        "de": ("Modus", 'Optional: "nan" gibt #NV bei einer Temperatur außerhalb des Intervalls '
+               "des Fluids, wo sonst das ganze Ergebnis ein Fehler ist."),
+    },
 }
+# Each function's name, description and arguments.
 FUNCTIONS = {
-    "calvoro": ("CALVORO", "The property of a fluid at a temperature, in SI units: the "
-                "number of the Calvoro window.", ["fluid", "temperature", "unit", "key", "mode"]),
-    "calvorotext": ("CALVOROTEXT", "The Calvoro window's text of the property of a fluid at a "
-                    "temperature.", ["fluid", "temperature", "unit", "key", "mode"]),
-    "calvorounits": ("CALVOROUNITS", "The SI unit of a property, as the tables write it.",
-                     ["key"]),
+    "calvoro": ("CALVORO", {
+        "en-US": "The property of a fluid at a temperature and 101325 Pa, in SI units.",
+        "de": "Eine Stoffgröße eines Fluids bei einer Temperatur und 101325 Pa, in SI-Einheiten.",
+    }, ["fluid", "temperature", "unit", "key", "mode"]),
+    "calvorotext": ("CALVOROTEXT", {
+        "en-US": "The same value as CALVORO, as a text rounded to the digits Calvoro shows.",
+        "de": "Derselbe Wert wie CALVORO, als Text, auf die Stellen gerundet, die Calvoro zeigt.",
+    }, ["fluid", "temperature", "unit", "key", "mode"]),
+    "calvorounits": ("CALVOROUNITS", {
+        "en-US": "The SI unit of a property, in which CALVORO gives it.",
+        "de": "Die SI-Einheit einer Stoffgröße, in der CALVORO sie gibt.",
+    }, ["key"]),
+    "calvoroerror": ("CALVOROERROR", {
+        "en-US": "Why CALVORO gives an error (Err:502) for the same arguments: the message, or an "
+                 "empty text where it gives a number.",
+        "de": "Warum CALVORO mit denselben Argumenten einen Fehler (Err:502) gibt: die Meldung, "
+              "oder ein leerer Text, wo es eine Zahl gibt.",
+    }, ["fluid", "temperature", "unit", "key"]),
 }
 
 
-def text(name, value):
-    return f'<prop oor:name="{name}"><value xml:lang="en-US">{escape(value)}</value></prop>'
+def text(name, values):
+    """A property of the Wizard's texts, in each language: `values` maps a language to its
+    text, or is one text for all."""
+    if isinstance(values, str):
+        values = dict.fromkeys(LANGUAGES, values)
+    shown = "".join(f'<value xml:lang="{language}">{escape(values[language])}</value>'
+                    for language in LANGUAGES)
+    return f'<prop oor:name="{name}">{shown}</prop>'
 
 
 def addins():
     functions = []
     for method, (display, description, arguments) in FUNCTIONS.items():
         parameters = "".join(
-            f'<node oor:name="{a}" oor:op="replace">{text("DisplayName", ARGUMENTS[a][0])}'
-            f'{text("Description", ARGUMENTS[a][1])}</node>' for a in arguments)
+            f'<node oor:name="{a}" oor:op="replace">'
+            f'{text("DisplayName", {lang: shown[0] for lang, shown in ARGUMENTS[a].items()})}'
+            f'{text("Description", {lang: shown[1] for lang, shown in ARGUMENTS[a].items()})}'
+            "</node>" for a in arguments)
         functions.append(
             f'<node oor:name="{method}" oor:op="replace">{text("DisplayName", display)}'
             f'{text("Description", description)}'

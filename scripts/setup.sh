@@ -75,6 +75,9 @@ test=(
   libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions
   chromium  # a real browser for the web page
 )
+# Of the test stack, without what they recommend: the office in German, whose recommended
+# office core would replace the one without a display.
+test_alone=(libreoffice-l10n-de)
 
 purposes=()
 while [ $# -gt 0 ] && [[ $1 =~ ^(window|build|web|fuzz|bench|test)$ ]]; do
@@ -84,6 +87,7 @@ done
 [ ${#purposes[@]} -gt 0 ] || { echo "usage: setup.sh PURPOSE... [PACKAGE...] | --package" >&2; exit 2; }
 
 packages=()
+alone=()
 recommends=(--no-install-recommends)
 for purpose in "${purposes[@]}"; do
   case $purpose in
@@ -92,6 +96,7 @@ for purpose in "${purposes[@]}"; do
     # The test stack is installed as a desktop has it, recommended packages and all: the
     # screen reader and the office are tested as users run them.
     test) packages+=("${window[@]}" "${build[@]}" "${web[@]}" "${fuzz[@]}" "${test[@]}")
+          alone+=("${test_alone[@]}")
           recommends=() ;;
     *) declare -n list=$purpose; packages+=("${list[@]}"); unset -n list ;;
   esac
@@ -103,14 +108,23 @@ if [[ " ${purposes[*]} " == *" test "* ]] && ! command -v npm >/dev/null; then
   packages+=(npm)
 fi
 
-missing=()
-for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
-  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing() {
+  for p in $(printf '%s\n' "$@" | sort -u); do
+    if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(missing "${packages[@]}")
+mapfile -t missing_alone < <(missing "${alone[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_alone[@]} -eq 0 ] && exit 0
 
-echo "setup: installing ${missing[*]}"
 apt_get update -qq
-apt_get install -y -qq "${recommends[@]}" "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  apt_get install -y -qq "${recommends[@]}" "${missing[@]}"
+fi
+if [ ${#missing_alone[@]} -gt 0 ]; then
+  echo "setup: installing ${missing_alone[*]}"
+  apt_get install -y -qq --no-install-recommends "${missing_alone[@]}"
+fi

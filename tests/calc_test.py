@@ -27,9 +27,7 @@ import time
 from xml.sax.saxutils import quoteattr
 
 OFFICE = pathlib.Path("/usr/lib/libreoffice/program")
-INVALID_ARGUMENT, NOT_AVAILABLE = 502, 32767
-# com.sun.star.sheet.FormulaResult.STRING: a formula whose result is a text.
-STRING_RESULT = 2
+INVALID_ARGUMENT, NAME_ERROR, NOT_AVAILABLE = 502, 525, 32767
 NAME = "ORG.CALVORO.CALC.CALVORO."  # how the functions are saved in a sheet
 
 
@@ -63,7 +61,7 @@ def formula(function, *args):
 
 def cases(calvoro):
     """(formula, expected) rows: expected is ("value", fluid, unit, given, key), ("text", ...),
-    ("error", code), ("empty",) or ("unit", text)."""
+    ("error", code), ("message", text) or ("unit", text)."""
     from calvoro import _core
 
     keys = calvoro.property_keys()
@@ -85,26 +83,56 @@ def cases(calvoro):
         (formula("CALVORO", "Ethylene Glycol(50%)", "20", "degC", "mu"),
          ("value", "glycol50", "C", "20", "mu")),
         (formula("CALVORO", "WATER", "150", "°F", "cp"), ("value", "water", "F", "150", "cp")),
+        # Every name without the blanks around it, in any letter case, the property's too.
+        (formula("CALVORO", " water ", "30", " c ", " RHO"), ("value", "water", "C", "30", "rho")),
+        (formula("CALVOROTEXT", "Water", "300", "K", "pr"), ("text", "water", "K", "300", "Pr")),
+        (formula("CALVOROUNITS", " Alpha "), ("unit", "m^2/s")),
         (formula("CALVORO", "water", inside_low, "kelvin", "rho"),
          ("value", "water", "K", inside_low, "rho")),
         (formula("CALVORO", "water", inside_high, "K", "rho"),
          ("value", "water", "K", inside_high, "rho")),
         (formula("CALVORO", "water", "273.16", "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "393.16", "K", "rho"), ("error", INVALID_ARGUMENT)),
-        (formula("CALVORO", "water", "393.16", "K", "rho", "nan"), ("empty",)),
-        (formula("CALVOROTEXT", "water", "393.16", "K", "rho", "nan"), ("empty",)),
+        (formula("CALVORO", "water", "393.16", "K", "rho", "nan"), ("error", NOT_AVAILABLE)),
+        (formula("CALVOROTEXT", "water", "393.16", "K", "rho", "nan"), ("error", NOT_AVAILABLE)),
         # The mode is read as the names are: in any letter case, spaces around it ignored.
-        (formula("CALVORO", "water", "393.16", "K", "rho", "NaN"), ("empty",)),
-        (formula("CALVOROTEXT", "water", "393.16", "K", "rho", " nan"), ("empty",)),
+        (formula("CALVORO", "water", "393.16", "K", "rho", "NaN"), ("error", NOT_AVAILABLE)),
+        (formula("CALVOROTEXT", "water", "393.16", "K", "rho", " nan"), ("error", NOT_AVAILABLE)),
         (formula("CALVORO", "steam", "300", "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "X", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "viscosity"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", '"300"', "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "rho", "clip"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "[.Z1]", "K", "rho"), ("error", INVALID_ARGUMENT)),
+        # An empty cell in a range is no 0 °C, which air would accept. (A cell given alone Calc
+        # reads as its value, 0 when empty, as in every formula.)
+        (formula("CALVORO", "air", "[.Z1:.Z2]", "C", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVOROUNITS", "mu"), ("unit", "kg/(m*s)")),
         (formula("CALVOROUNITS", "alpha"), ("unit", "m^2/s")),
         (formula("CALVOROUNITS", "viscosity"), ("error", INVALID_ARGUMENT)),
+    ]
+    # CALVOROERROR says why, in the module's words, or "" where CALVORO gives a number.
+    valid_fluids = ", ".join(f"'{f.short_name}'" for f in calvoro.fluids())
+    rows += [
+        (formula("CALVOROERROR", "water", "300", "K", "rho"), ("message", "")),
+        (formula("CALVOROERROR", "water", "300", "K", "Rho"), ("message", "")),
+        (formula("CALVOROERROR", "water", "0", "C", "rho"),
+         ("message", "Value is out of range. Should be betwen 273.16K and 393.16K. "
+                     "Refused: 0 Celsius.")),
+        (formula("CALVOROERROR", "watr", "300", "K", "rho"),
+         ("message", f"unknown fluid 'watr', did you mean 'water'? Valid: {valid_fluids}, or a "
+                     "fluid's name as the window lists it (calvoro.fluids()).")),
+        (formula("CALVOROERROR", "water", "300", "Celcius", "rho"),
+         ("message", "unknown unit 'Celcius', did you mean 'celsius'? Valid: 'K', 'C', 'F', "
+                     "'R', 'kelvin', 'celsius', 'fahrenheit', 'rankine', or 'degC', '°C', "
+                     "'degF', '°F', 'degR', '°R', in any letter case.")),
+        (formula("CALVOROERROR", "water", "300", "K", "viscosity"),
+         ("message", "unknown property 'viscosity'. Valid: " +
+                     ", ".join(f"'{k}'" for k in keys) + ", in any letter case.")),
+        (formula("CALVOROERROR", "water", '"300"', "K", "rho"),
+         ("message", "temperature must be a number, not '300'")),
+        (formula("CALVOROERROR", "water", "[.Z1:.Z2]", "K", "rho"),
+         ("message", "temperature must be a number, not an empty cell")),
     ]
     return rows
 
@@ -131,23 +159,28 @@ def fods(rows):
             matrix = "<table:table-cell/><table:table-cell/>"
         lines.append(f'<table:table-row><table:table-cell office:value-type="float" '
                      f'office:value="{t}"/>{matrix}</table:table-row>')
+    return fods_document("".join(lines))
+
+
+def fods_document(rows):
+    """A flat ODF spreadsheet of one sheet holding these table rows."""
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
             'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
             'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.3" '
             'office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
             '<office:body><office:spreadsheet><table:table table:name="Calvoro">'
-            + "".join(lines) +
+            + rows +
             "</table:table></office:spreadsheet></office:body></office:document>\n")
 
 
 class Office:
     """soffice, headless, in the profile under `root`, reached through a pipe of its own."""
 
-    def __init__(self, root, environment):
+    def __init__(self, root, environment, name="office"):
         import uno
 
-        self.pipe = f"calvoro_test_{os.getpid()}"
+        self.pipe = f"calvoro_test_{os.getpid()}_{name}"
         self.process = subprocess.Popen(
             [str(OFFICE / "soffice"), "--headless", "--invisible", "--norestore", "--nologo",
              "--nodefault", f"--accept=pipe,name={self.pipe};urp;", *profile(root)],
@@ -211,10 +244,9 @@ def check(sheet, rows, table):
         elif kind == "error":
             want = f"error {expected[1]}"
             ok = error == expected[1]
-        elif kind == "empty":
-            # Empty, not a text of no characters: ISTEXT is FALSE there.
-            want = "an empty cell"
-            ok = error == 0 and shown == "" and c.FormulaResultType2 != STRING_RESULT
+        elif kind == "message":
+            want = expected[1]
+            ok = error == 0 and shown == want
         else:
             want = expected[1]
             ok = error == 0 and shown == want
@@ -228,16 +260,161 @@ def check(sheet, rows, table):
         if mu:
             ok = nan.getError() == 0 and bits(nan.getValue()) == bits(float(mu))
         else:
-            ok = nan.getError() == 0 and nan.getString() == ""
+            ok = nan.getError() == NOT_AVAILABLE
         if not ok or stop.getError() != INVALID_ARGUMENT:
             failures.append(f"array row {i}: T {t}: got {nan.getError()}, {nan.getValue()!r}, "
-                            f"{stop.getError()}; expected {mu or 'empty'} and error 502")
+                            f"{stop.getError()}; expected {mu or '#N/A'} and error 502")
     return failures
 
 
-def wizard(office):
+def not_available_as_calc_has_it(office, work):
+    """A point that "nan" leaves out is #N/A as NA() is, in one cell and in an array: the same
+    to ISNA, COUNT, AVERAGE and arithmetic, and saved as an error, never as a 0."""
+    left_out = f'{NAME}CALVORO("water";400;"K";"rho";"nan")'
+    array = f'{NAME}CALVORO("water";{{300;400;350}};"K";"rho";"nan")'
+    # Row 1 Calvoro's, row 2 the built-in NA() in the same places and the same numbers around
+    # it; then what reads each row.
+    one = f'{NAME}CALVORO("water";{{}};"K";"rho")'
+    cells = [
+        [f"of:={left_out}", f"of:={array}", None, None],
+        ["of:=NA()", f"of:={one.format(300)}", "of:=NA()", f"of:={one.format(350)}"],
+    ]
+    readers = ["of:=ISNA([.A{r}])", "of:=ISNA([.C{r}])", "of:=COUNT([.B{r}:.D{r}])",
+               "of:=AVERAGE([.B{r}:.D{r}])", "of:=[.C{r}]*2", "of:=SUM([.B{r}:.D{r}])",
+               "of:=IFNA([.C{r}];-1)"]
+    rows = []
+    for r, row in enumerate(cells, start=1):
+        xml = []
+        for i, f in enumerate(row):
+            if f is None:
+                xml.append("<table:table-cell/>")
+                continue
+            span = (' table:number-matrix-columns-spanned="3" table:number-matrix-rows-spanned="1"'
+                    if i == 1 and r == 1 else "")
+            xml.append(f"<table:table-cell table:formula={quoteattr(f)}{span}/>")
+        for reader in readers:
+            xml.append(f"<table:table-cell table:formula={quoteattr(reader.format(r=r))}/>")
+        rows.append("<table:table-row>" + "".join(xml) + "</table:table-row>")
+    path = work / "not-available.fods"
+    path.write_text(fods_document("".join(rows)), encoding="utf-8")
+    document = office.load(path)
+    document.calculateAll()
+    sheet = document.Sheets.getByIndex(0)
+    failures = []
+
+    def seen(column, row):
+        c = sheet.getCellByPosition(column, row)
+        return c.getError(), (c.getValue() if c.getError() == 0 else None)
+
+    for column in range(4 + len(readers)):
+        ours, builtin = seen(column, 0), seen(column, 1)
+        if ours != builtin:
+            failures.append(f"column {column + 1}: Calvoro's gives {ours}, NA()'s {builtin}")
+    for c in (0, 2):
+        if seen(c, 0)[0] != NOT_AVAILABLE:
+            failures.append(f"column {c + 1} is not #N/A: {seen(c, 0)}")
+    # Saved, the left-out cells are errors, as NA()'s are: no 0 stands in for them.
+    for saved in store(document, work / "not-available"):
+        failures += saved_errors(saved, saved.suffix[1:])
+    document.close(True)
+    return failures
+
+
+def store(document, stem):
+    """The document saved as stem.ods and stem.xlsx, as Calc's Save As writes them."""
+    import uno
+    from com.sun.star.beans import PropertyValue
+
+    paths = []
+    for suffix, filter_name in (("ods", "calc8"), ("xlsx", "Calc Office Open XML")):
+        option = PropertyValue()
+        option.Name, option.Value = "FilterName", filter_name
+        paths.append(stem.with_suffix(f".{suffix}"))
+        document.storeToURL(uno.systemPathToFileUrl(str(paths[-1])), (option,))
+    return paths
+
+
+def shared_with_a_colleague(office, work, table):
+    """What a colleague without Calvoro sees of a saved sheet, as docs/calc.md says: in an .ods,
+    #NAME? in CALVORO's cell at once and CALVOROTEXT's saved text until the sheet is
+    recalculated; in an .xlsx, both saved values until then; #NAME? in both after. The saved
+    number is rounded to 14 significant digits."""
+    text = f'{NAME}CALVORO(&quot;water&quot;;[.A1];&quot;C&quot;;&quot;rho&quot;)'
+    row = ('<table:table-row><table:table-cell office:value-type="float" office:value="20"/>'
+           f'<table:table-cell table:formula="of:={text}"/>'
+           f'<table:table-cell table:formula="of:={text.replace("CALVORO(", "CALVOROTEXT(")}"/>'
+           "</table:table-row>")
+    path = work / "shared.fods"
+    path.write_text(fods_document(row), encoding="utf-8")
+    document = office.load(path)
+    document.calculateAll()
+    store(document, work / "shared")
+    document.close(True)
+
+    exact = float(table.row("water", "C", "20")["rho"])
+    saved = float(f"{exact:.14g}")
+    text_saved = table.row("water", "C", "20", exact=False)["rho"]
+    colleague = work / "colleague"
+    home = colleague / "home"
+    home.mkdir(parents=True)
+    environment = {"HOME": str(home), "PATH": "/usr/bin:/bin", "LANG": "C", "LC_ALL": "C",
+                   "SAL_USE_VCLPLUGIN": "svp"}
+    bundled = BUNDLED[:]
+    BUNDLED.clear()  # the colleague's office has no extension
+    other = Office(colleague, environment, "colleague")
+    BUNDLED.extend(bundled)
+    failures = []
+    try:
+        expected = {"ods": ((NAME_ERROR, None), (0, text_saved)),
+                    "xlsx": ((0, saved), (0, text_saved))}
+        for suffix, (number, shown) in expected.items():
+            document = other.load(work / f"shared.{suffix}")
+            sheet = document.Sheets.getByIndex(0)
+            b, c = sheet.getCellByPosition(1, 0), sheet.getCellByPosition(2, 0)
+            got = ((b.getError(), b.getValue() if not b.getError() else None),
+                   (c.getError(), c.getString() if not c.getError() else None))
+            if got != (number, shown):
+                failures.append(f"a colleague opens the {suffix} and sees {got}, "
+                                f"not {(number, shown)}")
+            document.calculateAll()
+            if (b.getError(), c.getError()) != (NAME_ERROR, NAME_ERROR):
+                failures.append(f"a colleague recalculates the {suffix} and sees "
+                                f"{b.getError()}, {c.getError()}, not #NAME?")
+            document.close(True)
+    finally:
+        other.close()
+    return failures
+
+
+def saved_errors(saved, suffix):
+    """The cells A1 and C1 of a saved sheet: errors, saved with no number."""
+    import re
+    import zipfile
+
+    with zipfile.ZipFile(saved) as z:
+        if suffix == "xlsx":
+            sheet = z.read("xl/worksheets/sheet1.xml").decode()
+            found = re.finditer(r'<c r="([A-Z]+1)"[^>]*?(?:/>|>.*?</c>)', sheet)
+            cells = {m.group(1): m.group(0) for m in found}
+            bad = [name for name in ("A1", "C1") if 't="e"' not in cells.get(name, "")
+                   or "<v>#N/A</v>" not in cells[name]]
+        else:
+            content = z.read("content.xml").decode()
+            first = re.search(r"<table:table-row[^>]*>(.*?)</table:table-row>", content,
+                              re.S).group(1)
+            cells = re.findall(r"<table:table-cell[^>]*?(?:/>|>.*?</table:table-cell>)", first,
+                               re.S)
+            # The error's text is the office's language's: #N/A, #NV.
+            bad = [name for name, cell in (("A1", cells[0]), ("C1", cells[2]))
+                   if 'calcext:value-type="error"' not in cell or "office:value=" in cell]
+    return [f"the saved {suffix} holds {name} as no #N/A" for name in bad]
+
+
+def wizard(office, calvoro, german):
     """What the Function Wizard shows: each function with its description, and each argument
-    with its name and description, in order."""
+    with its name and description, in order; in German in a German office."""
+    from calvoro import _core
+
     descriptions = office.context.ServiceManager.createInstanceWithContext(
         "com.sun.star.sheet.FunctionDescriptions", office.context)
     shown = {}
@@ -245,9 +422,10 @@ def wizard(office):
         entry = {p.Name: p.Value for p in descriptions.getByIndex(i)}
         shown[entry["Name"]] = entry
     failures = []
-    expected = {"CALVORO": ["fluid", "temperature", "unit", "property", "mode"],
-                "CALVOROTEXT": ["fluid", "temperature", "unit", "property", "mode"],
-                "CALVOROUNITS": ["property"]}
+    names = (["Fluid", "Temperatur", "Einheit", "Größe", "Modus"] if german
+             else ["fluid", "temperature", "unit", "property", "mode"])
+    expected = {"CALVORO": names, "CALVOROTEXT": names, "CALVOROUNITS": [names[3]],
+                "CALVOROERROR": names[:4]}
     for name, arguments in expected.items():
         entry = shown.get(name)
         if not entry or not entry["Description"]:
@@ -256,8 +434,29 @@ def wizard(office):
         got = [a.Name for a in entry["Arguments"]]
         if got != arguments or not all(a.Description for a in entry["Arguments"]):
             failures.append(f"the Function Wizard shows {name}({', '.join(got)})")
-        elif name != "CALVOROUNITS" and not entry["Arguments"][-1].IsOptional:
-            failures.append(f"{name}'s mode is not optional in the Function Wizard")
+            continue
+        # The mode may be left out; Calc marks the temperature optional too, as it marks
+        # every argument that takes a cell, a range or an array with its empty cells.
+        optional = [a.Name for a in entry["Arguments"] if a.IsOptional]
+        if optional != [a for a in arguments if a in (names[1], names[4])]:
+            failures.append(f"{name}'s optional arguments are {optional}")
+        said = " ".join([entry["Description"]] + [a.Description for a in entry["Arguments"]])
+        if "window" in said.lower() or "fenster" in said.lower():
+            failures.append(f"{name}'s texts speak of a window: {said}")
+        if german and "Stoffgröße" not in said and "Fluid" not in said:
+            failures.append(f"{name}'s texts are not German: {said}")
+    # The fluids with their intervals in K and °C, the properties with their names and units.
+    texts = {a.Name: a.Description for a in shown.get("CALVORO", {}).get("Arguments", ())}
+    for f in calvoro.fluids():
+        low, high = format(f.low, ".15g"), format(f.high, ".15g")
+        if f"{f.short_name} {low} " not in texts.get(names[0], "") or f" {high} K (" not in \
+                texts.get(names[0], ""):
+            failures.append(f"the fluid's description lacks {f.short_name}'s interval")
+    for key, unit, name, *_ in _core.property_table():
+        if f"{key} (" not in texts.get(names[3], "") or f", {unit})" not in texts.get(names[3], ""):
+            failures.append(f"the property's description lacks {key}, {name}, {unit}")
+        elif not german and f"{key} ({name}, {unit})" not in texts[names[3]]:
+            failures.append(f"the property's description lacks {key} ({name}, {unit})")
     return failures
 
 
@@ -338,8 +537,12 @@ def main():
         table = Table(program)
         document = office.load(sheet_file)
         document.calculateAll()
-        failures = check(document.Sheets.getByIndex(0), rows, table) + wizard(office)
+        failures = check(document.Sheets.getByIndex(0), rows, table)
+        failures += wizard(office, calvoro, locale.startswith("de"))
         failures += no_stale_value(document, table)
+        failures += not_available_as_calc_has_it(office, work)
+        if locale == "C":
+            failures += shared_with_a_colleague(office, work, table)
         if locale.startswith("de"):
             failures += typed_as_a_german_user(document, table)
         document.close(True)
