@@ -72,17 +72,19 @@ for want in '<id>org.calvoro.Calvoro</id>' '<icon type="cached" width="64" heigh
 done
 lintian --display-info --fail-on error,warning,info "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 
-# The module: Depends computed from its metadata, pandas only recommended, and the same doubles
-# as the table program from the unpacked files, for Debian's interpreter.
+# The module: Depends computed from its metadata, pandas and matplotlib only suggested, and the
+# same doubles as the table program from the unpacked files, for Debian's interpreter.
 depends=$(dpkg-deb -f "$pydeb" Depends)
 for package in python3-numpy python3 libstdc++6 libudunits2-0; do
   grep -q "\b$package\b" <<<"$depends" || fail "python3-calvoro Depends lacks $package: $depends"
 done
-# import calvoro needs NumPy alone; the plots and the tables are recommended.
+# import calvoro needs NumPy alone; the plots and the tables are suggested, so that a default
+# install for the Calc functions stays light.
 for package in python3-matplotlib python3-pandas; do
-  grep -q "\b$package\b" <<<"$(dpkg-deb -f "$pydeb" Recommends)" ||
-    fail "python3-calvoro does not recommend $package"
-  grep -q "\b$package\b" <<<"$depends" && fail "python3-calvoro depends on $package: $depends"
+  grep -q "\b$package\b" <<<"$(dpkg-deb -f "$pydeb" Suggests)" ||
+    fail "python3-calvoro does not suggest $package"
+  grep -q "\b$package\b" <<<"$depends $(dpkg-deb -f "$pydeb" Recommends)" &&
+    fail "python3-calvoro depends on or recommends $package"
 done
 dpkg-deb -x "$pydeb" "$work/py"
 got=$(cd "$work" && PYTHONPATH="$work/py/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
