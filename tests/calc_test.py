@@ -36,15 +36,17 @@ def bits(x):
 
 
 class Table:
-    """calvoro-table's rows, one run per fluid and unit, cached."""
+    """calvoro-table's rows with every property's column, one run per fluid and unit, cached."""
 
-    def __init__(self, program):
+    def __init__(self, program, keys):
         self.program, self.rows = program, {}
+        self.columns = ",".join(["T", *keys])
 
     def row(self, fluid, unit, given, exact=True):
         key = (fluid, unit, given, exact)
         if key not in self.rows:
-            args = [self.program, fluid, given, "-u", unit, "-f", "csv", "--out-of-range", "empty"]
+            args = [self.program, fluid, given, "-u", unit, "-f", "csv", "--out-of-range", "empty",
+                    "--columns", self.columns]
             out = subprocess.run(args + (["--exact"] if exact else []), check=True,
                                  capture_output=True, text=True).stdout
             header, row = list(csv.reader(io.StringIO(out)))
@@ -534,7 +536,7 @@ def main():
         rows = cases(calvoro)
         sheet_file = work / "calvoro.fods"
         sheet_file.write_text(fods(rows), encoding="utf-8")
-        table = Table(program)
+        table = Table(program, calvoro.property_keys())
         document = office.load(sheet_file)
         document.calculateAll()
         failures = check(document.Sheets.getByIndex(0), rows, table)

@@ -17,6 +17,7 @@
 #include "cli/table_formats.h"
 #include "cli/table_program.h"
 #include "present/simplify.h"
+#include "present/table_columns.h"
 #include "tests/expected_messages.h"
 #include "tests/fake_window.h"
 
@@ -191,16 +192,19 @@ TEST(TableRows, AreTheWindowsTextsAndExactDoubles) {
         split(lines(table({c.fluid, c.temperature, "-u", c.unit, "-f", "csv"}).out)[1], ',');
     const auto exact = split(
         lines(table({c.fluid, c.temperature, "-u", c.unit, "-f", "csv", "--exact"}).out)[1], ',');
-    ASSERT_EQ(shown.size(), 11u) << c.fluid;
-    ASSERT_EQ(exact.size(), 11u) << c.fluid;
+    // The default columns: fluid, T, T_K, then the properties the catalogue makes default.
+    const std::vector<std::size_t> columns = defaultColumns();
+    ASSERT_EQ(shown.size(), columns.size()) << c.fluid;
+    ASSERT_EQ(exact.size(), columns.size()) << c.fluid;
     EXPECT_EQ(shown[0], c.fluid);
     const CalcState& s = p.state;
-    for (std::size_t i = 0; i < kQuantities; ++i) {
+    for (std::size_t at = 2; at < columns.size(); ++at) {
+      const std::size_t i = columns[at] - 2;  // T_K is quantity 0
       double read = 0;
-      std::from_chars(exact[2 + i].data(), exact[2 + i].data() + exact[2 + i].size(), read);
-      EXPECT_EQ(read, s[quantityField(i)]) << c.fluid << ", column " << 2 + i;
-      if (i > 0) {
-        EXPECT_EQ(shown[2 + i], p.window.results[i - 1]) << c.fluid << ", column " << 2 + i;
+      std::from_chars(exact[at].data(), exact[at].data() + exact[at].size(), read);
+      EXPECT_EQ(read, s[quantityField(i)]) << c.fluid << ", column " << at;
+      if (i > 0 && kProperties[i - 1].box) {
+        EXPECT_EQ(shown[at], p.window.results[i - 1]) << c.fluid << ", column " << at;
       }
     }
   }

@@ -68,13 +68,13 @@ TEST(Library, NamesWhatTheWindowLists) {
 TEST(Library, ComputesThePinnedValues) {
   // Water at 300 K and air at 20 °C, from the independent model.
   const double t[] = {300.0};
-  std::vector<double> block(9);
+  std::vector<double> block(CALVORO_QUANTITY_COUNT);
   ASSERT_EQ(calvoro_compute(fluidIndex("water"), unitIndex("K"), t, 1, block.data(), CALVORO_REFUSE,
                             nullptr),
             CALVORO_OK);
   EXPECT_EQ(block[0], 300.0);
   EXPECT_EQ(block[1], 996.0883367447552);
-  double values[9];
+  double values[CALVORO_QUANTITY_COUNT];
   ASSERT_EQ(calvoro_compute_one(fluidIndex("air"), unitIndex("C"), 20.0, values), CALVORO_OK);
   EXPECT_EQ(values[0], 293.15);
   EXPECT_EQ(values[1], 1.2047290674156967);
@@ -83,7 +83,7 @@ TEST(Library, ComputesThePinnedValues) {
 TEST(Library, RefusesAtThePointOrGivesNaN) {
   const std::size_t water = fluidIndex("water"), kelvin = unitIndex("K");
   const double t[] = {300.0, 310.0, 400.0, 320.0};
-  std::vector<double> block(9 * 4, -1.0);
+  std::vector<double> block(CALVORO_QUANTITY_COUNT * 4, -1.0);
   std::size_t refused = 99;
   EXPECT_EQ(calvoro_compute(water, kelvin, t, 4, block.data(), CALVORO_REFUSE, &refused),
             CALVORO_OUT_OF_RANGE);
@@ -108,7 +108,7 @@ TEST(Library, RefusesAtThePointOrGivesNaN) {
             CALVORO_OK);
   EXPECT_EQ(refused, 1u) << "n when nothing is refused";
 
-  double values[9] = {-1};
+  double values[CALVORO_QUANTITY_COUNT] = {-1};
   EXPECT_EQ(calvoro_compute_one(water, kelvin, kNaN, values), CALVORO_OUT_OF_RANGE);
   EXPECT_EQ(values[0], -1.0);
   EXPECT_EQ(calvoro_compute_one(water, kelvin, 273.16, values), CALVORO_OUT_OF_RANGE);
@@ -117,13 +117,13 @@ TEST(Library, RefusesAtThePointOrGivesNaN) {
 TEST(Library, ComputesOnlyTheColumnsAskedFor) {
   const double t[] = {300.0, 350.0};
   double rho[2] = {0, 0}, beta[2] = {0, 0};
-  std::vector<double*> columns(9, nullptr);
+  std::vector<double*> columns(CALVORO_QUANTITY_COUNT, nullptr);
   columns[1] = rho;
   columns[8] = beta;
   ASSERT_EQ(calvoro_compute_columns(fluidIndex("water"), unitIndex("K"), t, 2, columns.data(),
                                     CALVORO_REFUSE, nullptr),
             CALVORO_OK);
-  std::vector<double> block(18);
+  std::vector<double> block(CALVORO_QUANTITY_COUNT * 2);
   calvoro_compute(fluidIndex("water"), unitIndex("K"), t, 2, block.data(), CALVORO_REFUSE, nullptr);
   EXPECT_EQ(std::memcmp(rho, &block[2], sizeof rho), 0);
   EXPECT_EQ(std::memcmp(beta, &block[16], sizeof beta), 0);
@@ -131,7 +131,7 @@ TEST(Library, ComputesOnlyTheColumnsAskedFor) {
 
 TEST(Library, SaysWhatIsWrong) {
   const double t[] = {300.0};
-  double block[9];
+  double block[CALVORO_QUANTITY_COUNT];
   std::size_t index = 0;
   struct Case {
     calvoro_status got, expected;
@@ -155,10 +155,10 @@ TEST(Library, SaysWhatIsWrong) {
       // An n whose arrays cannot exist, checked after the fluid and before the pointers.
       {calvoro_compute(0, 2, t, SIZE_MAX, block, CALVORO_REFUSE, nullptr), CALVORO_TOO_MANY_POINTS},
       {calvoro_compute(9, 2, t, SIZE_MAX, block, CALVORO_REFUSE, nullptr), CALVORO_UNKNOWN_FLUID},
-      {calvoro_compute(0, 2, t, PTRDIFF_MAX / (9 * sizeof(double)) + 1, block, CALVORO_REFUSE,
+      {calvoro_compute(0, 2, t, PTRDIFF_MAX / (CALVORO_QUANTITY_COUNT * sizeof(double)) + 1, block, CALVORO_REFUSE,
                        nullptr),
        CALVORO_TOO_MANY_POINTS},
-      {calvoro_compute(0, 2, nullptr, PTRDIFF_MAX / (9 * sizeof(double)), block, CALVORO_REFUSE,
+      {calvoro_compute(0, 2, nullptr, PTRDIFF_MAX / (CALVORO_QUANTITY_COUNT * sizeof(double)), block, CALVORO_REFUSE,
                        nullptr),
        CALVORO_NULL_POINTER},
       {calvoro_compute_columns(0, 2, t, PTRDIFF_MAX / sizeof(double) + 1, nullptr, CALVORO_NAN,
@@ -255,14 +255,14 @@ TEST(Library, ComputesInPlaceAsIntoSeparateArrays) {
   for (const int mode : {CALVORO_REFUSE, CALVORO_NAN}) {
     for (const auto* points : {&t, &refusing}) {
       if (mode == CALVORO_REFUSE && points == &refusing) continue;  // no results to compare
-      std::vector<double> apart(9 * n);
+      std::vector<double> apart(CALVORO_QUANTITY_COUNT * n);
       std::size_t refusedApart = 0;
       ASSERT_EQ(
           calvoro_compute(water, kelvin, points->data(), n, apart.data(), mode, &refusedApart),
           CALVORO_OK);
       // The temperatures where quantity 0, quantity 1 and the last go, and across two.
-      for (const std::size_t at : {std::size_t{0}, n, 8 * n, std::size_t{3}, n + 5}) {
-        std::vector<double> block(9 * n + 8, -1.0);
+      for (const std::size_t at : {std::size_t{0}, n, (CALVORO_QUANTITY_COUNT - 1) * n, std::size_t{3}, n + 5}) {
+        std::vector<double> block(CALVORO_QUANTITY_COUNT * n + 8, -1.0);
         std::copy(points->begin(), points->end(), block.begin() + static_cast<std::ptrdiff_t>(at));
         std::size_t refused = 0;
         ASSERT_EQ(
@@ -274,7 +274,7 @@ TEST(Library, ComputesInPlaceAsIntoSeparateArrays) {
       }
       // A column of calvoro_compute_columns that holds the temperatures.
       std::vector<double> rho = *points;
-      std::vector<double*> columns(9, nullptr);
+      std::vector<double*> columns(CALVORO_QUANTITY_COUNT, nullptr);
       columns[1] = rho.data();
       std::size_t refused = 0;
       ASSERT_EQ(
@@ -289,9 +289,9 @@ TEST(Library, ComputesInPlaceAsIntoSeparateArrays) {
 TEST(Library, TakesCallsFromManyThreadsAtOnce) {
   std::vector<double> t(10000);
   for (std::size_t i = 0; i < t.size(); ++i) t[i] = 280.0 + 0.01 * static_cast<double>(i);
-  std::vector<double> alone(9 * t.size());
+  std::vector<double> alone(CALVORO_QUANTITY_COUNT * t.size());
   calvoro_compute(1, 2, t.data(), t.size(), alone.data(), CALVORO_REFUSE, nullptr);
-  std::vector<std::vector<double>> each(4, std::vector<double>(9 * t.size()));
+  std::vector<std::vector<double>> each(4, std::vector<double>(CALVORO_QUANTITY_COUNT * t.size()));
   std::vector<std::thread> threads;
   for (auto& block : each) {
     threads.emplace_back([&t, &block] {

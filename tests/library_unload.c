@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "calvoro.h" /* for its constants only: the library itself is opened below */
+
 typedef int (*compute_fn)(size_t, size_t, const double*, size_t, double*, int, size_t*);
 
 /* Whether any mapping of this process comes from a file whose name holds `name`. */
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   for (round = 0; round < 100; ++round) {
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     compute_fn compute;
-    double t[64], block[9 * 64];
+    double t[64], block[CALVORO_QUANTITY_COUNT * 64];
     int i;
     if (!library) {
       printf("FAIL: %s\n", dlerror());
