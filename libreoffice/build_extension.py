@@ -61,6 +61,10 @@ GERMAN_NAMES = {
 
 def properties(german):
     rows = _core.property_table()  # (key, unit, name, symbol, in the window, default column)
+    unnamed = [key for key, *_ in rows if key not in GERMAN_NAMES]
+    if unnamed:
+        sys.exit(f"build_extension.py: no German name for {', '.join(unnamed)}: add it to "
+                 "GERMAN_NAMES")
     return ", ".join(f"{key} ({GERMAN_NAMES[key] if german else name}, {unit})"
                      for key, unit, name, *_ in rows)
 
