@@ -43,9 +43,10 @@ void tsvCell(std::string& line, std::string_view text, const CellPlace& at) {
 }
 
 constexpr std::array kRows = {
-    TableFormat("text", "aligned, the default", Lines(alignedCell, "\n", true, true, false)),
-    TableFormat("csv", "", Lines(csvCell, "\r\n", false, false, true)),
-    TableFormat("tsv", "", Lines(tsvCell, "\n", false, false, false)),
+    TableFormat("text", "aligned, the default",
+                Lines(alignedCell, nullptr, "\n", true, true, false)),
+    TableFormat("csv", "", Lines(csvCell, nullptr, "\r\n", false, false, true)),
+    TableFormat("tsv", "", Lines(tsvCell, nullptr, "\n", false, false, false)),
     TableFormat("json", "", Objects("[", "\n", ",\n", "", "]\n", "\n]\n")),
     TableFormat("ndjson", "an object a line", Objects("", "", "", "\n", "", "")),
 };

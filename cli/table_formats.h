@@ -24,14 +24,17 @@ struct CellPlace {
 // Rows as lines of cells, after a heading line of the same cells.
 struct Lines {
   using Cell = void (*)(std::string& line, std::string_view text, const CellPlace& at);
-  constexpr Lines(Cell cell, std::string_view end, bool aligned, bool trimsBlanks,
+  constexpr Lines(Cell cell, Cell rule, std::string_view end, bool aligned, bool trimsBlanks,
                   bool takesDecimalComma)
       : cell(cell),
+        rule(rule),
         end(end),
         aligned(aligned),
         trimsBlanks(trimsBlanks),
         takesDecimalComma(takesDecimalComma) {}
   Cell cell;               // appends a cell, its separator and its escaping
+  Cell rule;               // the cell under a heading, on a line of them after the heading line;
+                           // nullptr: no such line
   std::string_view end;    // what ends each line
   bool aligned;            // cells padded to their column's width: the widths are measured first
   bool trimsBlanks;        // no blank at a line's end

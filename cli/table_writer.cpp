@@ -80,6 +80,12 @@ void TableWriter::header() {
   const Lines& lines = *layout_.format->lines();
   for (std::size_t c : layout_.columns) cell(lines, headings_[c], widths_[c], c > 0);
   endLine(lines);
+  if (!lines.rule) return;
+  for (std::size_t c : layout_.columns) {
+    lines.rule(line_, headings_[c], {firstCell_, widths_[c], c > 0, layout_.decimalComma});
+    firstCell_ = false;
+  }
+  endLine(lines);
 }
 
 void TableWriter::row(std::string_view fluid, std::string_view given,
