@@ -4,9 +4,9 @@ Every round runs each measurement once, in shuffled order:
 - properties("water", a), a million temperatures inside the interval, on one thread and on
   the module's default count, and on one thread into an earlier result with out=;
 - properties("water", b), ten million temperatures, on the default count;
-- a new block of nine million doubles filled by NumPy, as large as a result's one block, so
-  that it too comes from fresh pages; and the arrays of a million doubles filled again: the
-  floors of writing a result into new and into reused memory;
+- a new block of a million doubles for each quantity filled by NumPy, as large as a result's
+  one block, so that it too comes from fresh pages; and the arrays of a million doubles filled
+  again: the floors of writing a result into new and into reused memory;
 - the same points through the core's per-point steps in a plain C++ loop (python_floor);
 - water's correlations written in NumPy as a user would write them, on a and on b;
 - one scalar call, and a call of the module's cheapest function;
@@ -86,7 +86,9 @@ def main():
     a = np.linspace(280.0, 390.0, 1_000_000)
     b = np.linspace(280.0, 390.0, 10_000_000)
     previous = calvoro.properties("water", a)
-    reused = [np.empty(a.shape) for _ in range(9)]
+    # A result's quantities: T and every property, each an array of a's shape.
+    quantities = 1 + len(calvoro.property_keys())
+    reused = [np.empty(a.shape) for _ in range(quantities)]
     calls = 20_000
 
     with tempfile.NamedTemporaryFile(suffix=".f64") as points, tempfile.TemporaryDirectory() as out:
@@ -109,10 +111,10 @@ def main():
         def once(f):
             return timeit.timeit(f, number=1)
 
-        def nine_new_arrays():
-            np.empty((9,) + a.shape).fill(1.0)
+        def new_block():
+            np.empty((quantities,) + a.shape).fill(1.0)
 
-        def nine_arrays_again():
+        def arrays_again():
             for array in reused:
                 array.fill(1.0)
 
@@ -133,8 +135,8 @@ def main():
                 lambda: on_threads(1, lambda: calvoro.properties("water", a, out=previous))),
             "module, 1e7, all threads": lambda: once(lambda: calvoro.properties("water", b)),
             "numpy, 1e7": lambda: once(lambda: numpy_water(b)),
-            "new memory": lambda: once(nine_new_arrays),
-            "reused memory": lambda: once(nine_arrays_again),
+            "new memory": lambda: once(new_block),
+            "reused memory": lambda: once(arrays_again),
             "cpp": cpp_loop,
             "numpy": lambda: once(lambda: numpy_water(a)),
             "scalar": lambda: timeit.timeit(lambda: calvoro.properties("water", 300.0),
@@ -164,7 +166,7 @@ def main():
     report("properties, 1e6 points", ms["module"], "the core's steps in a C++ loop", ms["cpp"],
            "ms", 1.3)
     report("properties, 1e6 points", ms["module"], "water written in NumPy", ms["numpy"], "ms", 0.5)
-    report("properties, 1e6 points", ms["module"], "nine doubles a point, a new block filled",
+    report("properties, 1e6 points", ms["module"], f"{quantities} doubles a point, a new block filled",
            ms["new memory"], "ms", 2)
     report("  with out=", ms["module, out="], "the same arrays filled again", ms["reused memory"],
            "ms", 3)
