@@ -11,6 +11,7 @@
 #include "calc/calc_state.h"
 #include "calc/fluids.h"
 #include "calc/lookup.h"
+#include "calc/points.h"
 #include "calc/properties.h"
 #include "calc/temperature_units.h"
 #include "calc/words.h"
@@ -385,6 +386,19 @@ INSTANTIATE_TEST_SUITE_P(
                      kAllTooMany,
                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A range holds at most the rows a table may have, by points and by step alike.
+TEST(Ranges, HoldAtMostTheRowsATableMayHave) {
+  const auto rows = [](const std::variant<Range, std::string>& made) {
+    const Range* range = std::get_if<Range>(&made);
+    return range ? Points(*range).size() : 0;
+  };
+  EXPECT_EQ(rows(rangeByPoints("300", "400", kMaxRows)), kMaxRows);
+  EXPECT_EQ(rows(rangeByPoints("300", "400", kMaxRows + 1)), 0u);
+  // From 0 in steps of 1: up to kMaxRows - 1 that is kMaxRows points, up to kMaxRows one more.
+  EXPECT_EQ(rows(rangeByStep("0", std::to_string(kMaxRows - 1), "1")), kMaxRows);
+  EXPECT_EQ(rows(rangeByStep("0", std::to_string(kMaxRows), "1")), 0u);
+}
 
 TEST(TableArguments, RangeAndListTogetherIsAUsageError) {
   const Outcome run = table({"air", "300", "--from", "300", "--to", "310", "--step", "1"});
