@@ -73,6 +73,14 @@ constexpr UnitSpelling kSpellings[] = {
 
 const std::span<const UnitSpelling> kUnitSpellings = kSpellings;
 
+std::vector<std::string_view> spellingsOf(std::string_view unitText) {
+  std::vector<std::string_view> spellings;
+  for (const UnitSpelling& u : kUnitSpellings) {
+    if (u.text == unitText) spellings.push_back(u.spelling);
+  }
+  return spellings;
+}
+
 std::optional<std::string_view> findUnit(std::string_view name) {
   const std::string_view wanted = trimBlanks(name);
   for (const UnitSpelling& u : kUnitSpellings) {

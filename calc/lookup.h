@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calvoro {
 
@@ -43,5 +44,9 @@ struct UnitSpelling {
   std::string_view text;  // the window's unit text it stands for
 };
 extern const std::span<const UnitSpelling> kUnitSpellings;
+
+// The spellings of the unit whose window text this is, in kUnitSpellings' order: its letter
+// first.
+std::vector<std::string_view> spellingsOf(std::string_view unitText);
 
 }  // namespace calvoro

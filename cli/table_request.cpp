@@ -237,11 +237,10 @@ class TypedArguments {
 
 // A unit's spellings from the core's lookup, its letter lowered as a person types it:
 // "c, degC, °C".
-std::vector<std::string> spellingsOf(std::string_view unitText) {
+std::vector<std::string> typedSpellingsOf(std::string_view unitText) {
   std::vector<std::string> all;
-  for (const UnitSpelling& u : kUnitSpellings) {
-    if (u.text != unitText) continue;
-    all.push_back(u.spelling.size() == 1 ? lowerCase(u.spelling) : std::string(u.spelling));
+  for (const std::string_view s : spellingsOf(unitText)) {
+    all.push_back(s.size() == 1 ? lowerCase(s) : std::string(s));
   }
   return all;
 }
@@ -252,10 +251,10 @@ std::string unitsHelp() {
   for (std::size_t i = 0; i < kUnitList.size(); ++i) {
     const std::string_view unit = kUnitList[i];
     text += i == 0 ? "" : i + 1 == kUnitList.size() ? " or " : ", ";
-    text += lowerCase(unit) + " (" + spellingsOf(unit)[0] +
+    text += lowerCase(unit) + " (" + typedSpellingsOf(unit)[0] +
             (unit == kKelvin ? ", the default" : "") + ")";
   }
-  const std::vector<std::string> celsius = spellingsOf(kCelsius);
+  const std::vector<std::string> celsius = typedSpellingsOf(kCelsius);
   text += "; ";
   for (std::size_t i = 1; i < celsius.size(); ++i) text += (i > 1 ? " and " : "") + celsius[i];
   return text + " too";
@@ -268,7 +267,7 @@ std::string validUnits() {
   for (const std::string_view unit : kUnitList) {
     text += (text.empty() ? "" : ", ") + lowerCase(unit) + " (";
     const char* between = "";
-    for (const std::string& s : spellingsOf(unit)) {
+    for (const std::string& s : typedSpellingsOf(unit)) {
       text += between + s;
       between = ", ";
     }

@@ -488,9 +488,7 @@ PYBIND11_MODULE(_core, m) {
         py::list rows;
         for (const std::string_view text : kUnitList) {
           py::list spellings;
-          for (const UnitSpelling& u : kUnitSpellings) {
-            if (u.text == text) spellings.append(std::string(u.spelling));
-          }
+          for (const std::string_view s : spellingsOf(text)) spellings.append(std::string(s));
           rows.append(py::make_tuple(std::string(text), spellings));
         }
         return rows;
