@@ -359,11 +359,9 @@ def shared_with_a_colleague(office, work, table):
     colleague = work / "colleague"
     home = colleague / "home"
     home.mkdir(parents=True)
-    environment = {"HOME": str(home), "PATH": "/usr/bin:/bin", "LANG": "C", "LC_ALL": "C",
-                   "SAL_USE_VCLPLUGIN": "svp"}
     bundled = BUNDLED[:]
     BUNDLED.clear()  # the colleague's office has no extension
-    other = Office(colleague, environment, "colleague")
+    other = Office(colleague, office_environment(home, "C"), "colleague")
     BUNDLED.extend(bundled)
     failures = []
     try:
@@ -496,6 +494,15 @@ def typed_as_a_german_user(document, table):
     return []
 
 
+def office_environment(home, locale):
+    """An office's environment: its own home, the locale, and no display."""
+    environment = {"HOME": str(home), "PATH": "/usr/bin:/bin", "LANG": locale, "LC_ALL": locale,
+                   "SAL_USE_VCLPLUGIN": "svp"}
+    if "LOCPATH" in os.environ:
+        environment["LOCPATH"] = os.environ["LOCPATH"]
+    return environment
+
+
 def prepare(work, extension, module, locale):
     """The environment of an office whose profile is under `work`, with the extension there
     and the module `module/calvoro` found as the user's own package."""
@@ -503,10 +510,7 @@ def prepare(work, extension, module, locale):
     site = home / ".local/lib/python3.11/site-packages"
     site.mkdir(parents=True)
     (site / "calvoro").symlink_to(pathlib.Path(module, "calvoro").resolve())
-    environment = {"HOME": str(home), "PATH": "/usr/bin:/bin", "LANG": locale, "LC_ALL": locale,
-                   "SAL_USE_VCLPLUGIN": "svp"}
-    if "LOCPATH" in os.environ:
-        environment["LOCPATH"] = os.environ["LOCPATH"]
+    environment = office_environment(home, locale)
     if os.path.isdir(extension):
         BUNDLED.append(f"-env:BUNDLED_EXTENSIONS=file://{os.path.realpath(extension)}")
     else:
