@@ -125,4 +125,53 @@ std::optional<std::string_view> closestPropertyKey(std::string_view name) {
   return nearest.best();
 }
 
+namespace {
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string nearestOrStop(const std::optional<std::string_view>& near) {
+  return near ? ", did you mean " + quoted(*near) + "?" : std::string(".");
+}
+
+// 'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', 'rankine', or 'degC', '°C', ...: the
+// letters, the window's texts lowered, then the other spellings.
+std::string validUnits() {
+  std::string letters, names, others;
+  for (const UnitSpelling& u : kUnitSpellings) {
+    std::string& list = u.spelling.size() == 1 ? letters : others;
+    list += (list.empty() ? "" : ", ") + quoted(u.spelling);
+    const std::string name = quoted(lowerCase(u.text));
+    if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
+  }
+  return letters + ", " + names + ", or " + others;
+}
+
+}  // namespace
+
+std::string unknownFluidMessage(std::string_view name, std::string_view orElse) {
+  std::string message = "unknown fluid " + quoted(name) + nearestOrStop(closestFluidName(name));
+  const char* separator = " Valid: ";
+  for (const FluidEntry* f : kFluidTable) {
+    message += separator + quoted(f->shortName);
+    separator = ", ";
+  }
+  return message + ", or " + std::string(orElse) + ".";
+}
+
+std::string unknownUnitMessage(std::string_view shown, std::string_view typed) {
+  const std::optional<std::string> near = closestUnitName(typed);
+  return "unknown unit " + std::string(shown) +
+         nearestOrStop(near ? std::optional<std::string_view>(*near) : std::nullopt) +
+         " Valid: " + validUnits() + ", in any letter case.";
+}
+
+std::string unknownPropertyMessage(std::string_view name) {
+  std::string valid;
+  for (const PropertyRow& p : kProperties) valid += (valid.empty() ? "" : ", ") + quoted(p.key);
+  return "unknown property " + quoted(name) + nearestOrStop(closestPropertyKey(name)) +
+         " Valid: " + valid + ", in any letter case.";
+}
+
 }  // namespace calvoro

@@ -49,4 +49,13 @@ extern const std::span<const UnitSpelling> kUnitSpellings;
 // first.
 std::vector<std::string_view> spellingsOf(std::string_view unitText);
 
+// What the module and the Calc functions say of a name that matched none: the name in single
+// quotes, the nearest valid one where a typing slip is likely, then every valid one.
+// `orElse` ends the fluids' list with what else a front end takes: "a fluid's name as ...".
+std::string unknownFluidMessage(std::string_view name, std::string_view orElse);
+// `shown` is the given unit as the message writes it ('Celcius', or an object's repr), `typed`
+// its text, if it was one, whose nearest unit the message names.
+std::string unknownUnitMessage(std::string_view shown, std::string_view typed);
+std::string unknownPropertyMessage(std::string_view name);
+
 }  // namespace calvoro

@@ -40,30 +40,8 @@ const FluidEntry& fluidNamed(py::handle name) {
   if (const auto text = utf8Text(name)) {
     if (const FluidEntry* fluid = findFluid(*text)) return *fluid;
   }
-  const std::string text = name.cast<std::string>();
-  std::string message = "unknown fluid " + quoted(text);
-  if (const auto near = closestFluidName(text)) message += ", did you mean " + quoted(*near) + "?";
-  message += " Valid:";
-  const char* separator = " ";
-  for (const FluidEntry* f : kFluidTable) {
-    message += separator + quoted(f->shortName);
-    separator = ", ";
-  }
-  message += ", or a fluid's name as the window lists it (calvoro.fluids()).";
-  throw py::value_error(message);
-}
-
-// "'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', 'rankine', or 'degC', '°C', ...", from
-// the core's lookup: the letters, the window's texts lowered, then the other spellings.
-std::string validUnits() {
-  std::string letters, names, others;
-  for (const UnitSpelling& u : kUnitSpellings) {
-    std::string& list = u.spelling.size() == 1 ? letters : others;
-    list += (list.empty() ? "" : ", ") + quoted(u.spelling);
-    const std::string name = quoted(lowerCase(u.text));
-    if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
-  }
-  return letters + ", " + names + ", or " + others;
+  throw py::value_error(unknownFluidMessage(
+      name.cast<std::string>(), "a fluid's name as the window lists it (calvoro.fluids())"));
 }
 
 std::string_view unitNamed(py::handle name) {
@@ -72,11 +50,9 @@ std::string_view unitNamed(py::handle name) {
       if (const auto unit = findUnit(*text)) return *unit;
     }
   }
-  std::string message = "unknown unit " + py::repr(name).cast<std::string>();
   const auto text = py::isinstance<py::str>(name) ? utf8Text(name) : std::nullopt;
-  const auto near = text ? closestUnitName(*text) : std::nullopt;
-  message += near ? ", did you mean " + quoted(*near) + "?" : std::string(".");
-  throw py::value_error(message + " Valid: " + validUnits() + ", in any letter case.");
+  throw py::value_error(
+      unknownUnitMessage(py::repr(name).cast<std::string>(), text.value_or(std::string_view())));
 }
 
 // Whether points outside the interval raise, or give NaN.

@@ -471,13 +471,7 @@ PYBIND11_MODULE(_core, m) {
       "property_key",
       [](const std::string& name) {
         if (const PropertyRow* p = findProperty(name)) return std::string(p->key);
-        const auto near = closestPropertyKey(name);
-        std::string valid;
-        for (const PropertyRow& p : kProperties)
-          valid += (valid.empty() ? "" : ", ") + quoted(p.key);
-        throw py::value_error("unknown property " + quoted(name) +
-                              (near ? ", did you mean " + quoted(*near) + "?" : std::string(".")) +
-                              " Valid: " + valid + ", in any letter case.");
+        throw py::value_error(unknownPropertyMessage(name));
       },
       py::arg("name"),
       "The key of a property named by its key in any letter case, without blanks around it, "
