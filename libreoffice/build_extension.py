@@ -3,7 +3,8 @@
 The Function Wizard's texts (CalcAddIns.xcu) are written here from the module's catalogues,
 so the fluids, intervals, units and properties they list are the module's own, in English and
 in German; LibreOffice shows English where the office's language has no text.
-Usage: build_extension.py OUT.oxt TYPES.rdb VERSION [UNPACKED-DIR]   (module on PYTHONPATH)
+Usage: build_extension.py OUT.oxt TYPES.rdb COMPONENT.so VERSION [UNPACKED-DIR]
+(the module on PYTHONPATH)
 UNPACKED-DIR receives the same files as a folder, as LibreOffice's bundled extensions lie.
 """
 
@@ -78,10 +79,12 @@ ARGUMENTS = {
                f"der Temperaturen, in dem es berechnet wird: {intervals('bis')}."),
     },
     "temperature": {
-        "en-US": ("temperature", "A temperature, or a range or array of them: the result has its "
-                  "shape. An empty cell or a text is an error."),
-        "de": ("Temperatur", "Eine Temperatur, oder ein Bereich oder eine Matrix davon: das "
-               "Ergebnis hat deren Form. Eine leere Zelle oder ein Text ist ein Fehler."),
+        "en-US": ("temperature", "The temperature. A range gives the value in the formula's own "
+                  "row or column; in an array formula, a range or an array gives a result of its "
+                  "shape. An empty cell is 0, as in Calc's own functions."),
+        "de": ("Temperatur", "Die Temperatur. Ein Bereich gibt den Wert in der Zeile oder Spalte "
+               "der Formel; in einer Matrixformel gibt ein Bereich oder eine Matrix ein Ergebnis "
+               "derselben Form. Eine leere Zelle ist 0, wie in den Funktionen von Calc."),
     },
     "unit": {
         "en-US": ("unit", f"The temperature's unit: {unit_text('or')}."),
@@ -93,9 +96,9 @@ ARGUMENTS = {
     },
     "mode": {
         "en-US": ("mode", 'Optional: "nan" gives #N/A at a temperature outside the fluid\'s '
-                  "interval, where otherwise the whole result is an error."),
+                  "interval, where otherwise the cell is an error (Err:502)."),
         "de": ("Modus", 'Optional: "nan" gibt #NV bei einer Temperatur außerhalb des Intervalls '
-               "des Fluids, wo sonst das ganze Ergebnis ein Fehler ist."),
+               "des Fluids, wo sonst die Zelle ein Fehler ist (Err:502)."),
     },
 }
 # Each function's name, description and arguments.
@@ -155,18 +158,20 @@ def addins():
 
 
 def main():
-    out, types, version = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
+    out, types, component = map(pathlib.Path, sys.argv[1:4])
+    version = sys.argv[4]
     members = {
         "META-INF/manifest.xml": (HERE / "META-INF" / "manifest.xml").read_bytes(),
         "description.xml": (HERE / "description.xml").read_text().replace(
             "@PROJECT_VERSION@", version).encode(),
-        "calvoro_calc.py": (HERE / "calvoro_calc.py").read_bytes(),
+        "calvoro.components": (HERE / "calvoro.components").read_bytes(),
+        component.name: component.read_bytes(),
         "calvoro.rdb": types.read_bytes(),
         "CalcAddIns.xcu": addins().encode(),
     }
-    if len(sys.argv) > 4:
+    if len(sys.argv) > 5:
         for name, data in members.items():
-            path = pathlib.Path(sys.argv[4], name)
+            path = pathlib.Path(sys.argv[5], name)
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(data)
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as oxt:

@@ -72,7 +72,7 @@ test=(
   python3-dask python3-xarray python3-pint  # the arrays of its neighbours, which it gives back
   python3-matplotlib poppler-utils  # its plots, and a PDF renderer to check them
   pkg-config gfortran abi-dumper abi-compliance-checker  # libcalvoro's examples and its ABI
-  libreoffice-calc-nogui libreoffice-script-provider-python python3-uno  # the Calc functions
+  libreoffice-calc-nogui python3-uno  # the Calc functions, and the tests' bridge to the office
   chromium  # a real browser for the web page
 )
 # Of the test stack, without what they recommend: the office in German, whose recommended

@@ -27,7 +27,7 @@ import time
 from xml.sax.saxutils import quoteattr
 
 OFFICE = pathlib.Path("/usr/lib/libreoffice/program")
-INVALID_ARGUMENT, NAME_ERROR, NOT_AVAILABLE = 502, 525, 32767
+VALUE_ERROR, INVALID_ARGUMENT, NAME_ERROR, NOT_AVAILABLE = 519, 502, 525, 32767
 NAME = "ORG.CALVORO.CALC.CALVORO."  # how the functions are saved in a sheet
 
 
@@ -103,12 +103,9 @@ def cases(calvoro):
         (formula("CALVORO", "steam", "300", "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "X", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "viscosity"), ("error", INVALID_ARGUMENT)),
-        (formula("CALVORO", "water", '"300"', "K", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "rho", "clip"), ("error", INVALID_ARGUMENT)),
+        # An empty cell is 0, as to Calc's own functions: 0 K, outside every interval.
         (formula("CALVORO", "water", "[.Z1]", "K", "rho"), ("error", INVALID_ARGUMENT)),
-        # An empty cell in a range is no 0 °C, which air would accept. (A cell given alone Calc
-        # reads as its value, 0 when empty, as in every formula.)
-        (formula("CALVORO", "air", "[.Z1:.Z2]", "C", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVOROUNITS", "mu"), ("unit", "kg/(m*s)")),
         (formula("CALVOROUNITS", "alpha"), ("unit", "m^2/s")),
         (formula("CALVOROUNITS", "viscosity"), ("error", INVALID_ARGUMENT)),
@@ -122,8 +119,8 @@ def cases(calvoro):
          ("message", "Value is out of range. Should be betwen 273.16K and 393.16K. "
                      "Refused: 0 Celsius.")),
         (formula("CALVOROERROR", "watr", "300", "K", "rho"),
-         ("message", f"unknown fluid 'watr', did you mean 'water'? Valid: {valid_fluids}, or a "
-                     "fluid's name as the window lists it (calvoro.fluids()).")),
+         ("message", f"unknown fluid 'watr', did you mean 'water'? Valid: {valid_fluids}, or its "
+                     "full name.")),
         (formula("CALVOROERROR", "water", "300", "Celcius", "rho"),
          ("message", "unknown unit 'Celcius', did you mean 'celsius'? Valid: 'K', 'C', 'F', "
                      "'R', 'kelvin', 'celsius', 'fahrenheit', 'rankine', or 'degC', '°C', "
@@ -131,10 +128,6 @@ def cases(calvoro):
         (formula("CALVOROERROR", "water", "300", "K", "viscosity"),
          ("message", "unknown property 'viscosity'. Valid: " +
                      ", ".join(f"'{k}'" for k in keys) + ", in any letter case.")),
-        (formula("CALVOROERROR", "water", '"300"', "K", "rho"),
-         ("message", "temperature must be a number, not '300'")),
-        (formula("CALVOROERROR", "water", "[.Z1:.Z2]", "K", "rho"),
-         ("message", "temperature must be a number, not an empty cell")),
     ]
     return rows
 
@@ -144,7 +137,7 @@ ARRAY = ["280", "290.5", "300", "450", "310", "320", "330", "340", "350", "360"]
 
 def fods(rows):
     """The sheet: one formula per row in column A; from row 1000 a column of temperatures and
-    two array formulas over it, one with "nan", one that refuses."""
+    three array formulas over it: CALVORO with "nan", without, and CALVOROERROR."""
     cell = '<table:table-cell table:formula={}/>'
     lines = [f"<table:table-row>{cell.format(quoteattr(f))}</table:table-row>" for f, _ in rows]
     lines.append(f'<table:table-row table:number-rows-repeated="{1000 - len(rows) - 1}">'
@@ -154,11 +147,12 @@ def fods(rows):
         if i == 0:
             nan = formula("CALVORO", "water", "[.A1000:.A1009]", "K", "mu", "nan")
             stop = formula("CALVORO", "water", "[.A1000:.A1009]", "K", "mu")
+            why = formula("CALVOROERROR", "water", "[.A1000:.A1009]", "K", "mu")
             span = 'table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="10"'
-            matrix = (f"<table:table-cell table:formula={quoteattr(nan)} {span}/>"
-                      f"<table:table-cell table:formula={quoteattr(stop)} {span}/>")
+            matrix = "".join(f"<table:table-cell table:formula={quoteattr(f)} {span}/>"
+                             for f in (nan, stop, why))
         else:
-            matrix = "<table:table-cell/><table:table-cell/>"
+            matrix = "<table:table-cell/>" * 3
         lines.append(f'<table:table-row><table:table-cell office:value-type="float" '
                      f'office:value="{t}"/>{matrix}</table:table-row>')
     return fods_document("".join(lines))
@@ -204,13 +198,14 @@ class Office:
             "com.sun.star.frame.Desktop", self.context)
 
     def load(self, path):
+        """The document at `path`, or a new spreadsheet for None; hidden, as no window opens."""
         import uno
         from com.sun.star.beans import PropertyValue
 
         hidden = PropertyValue()
         hidden.Name, hidden.Value = "Hidden", True
-        return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(str(path)), "_blank",
-                                                 0, (hidden,))
+        url = uno.systemPathToFileUrl(str(path)) if path else "private:factory/scalc"
+        return self.desktop.loadComponentFromURL(url, "_blank", 0, (hidden,))
 
     def close(self):
         try:
@@ -255,17 +250,21 @@ def check(sheet, rows, table):
         if not ok:
             failures.append(f"row {r + 1}: {text}: got error {error}, {value!r}, {shown!r}; "
                             f"expected {want!r}")
-    # The array formulas: one call each for the whole column.
+    # The array formulas: each cell its own point, as in an array of a built-in; outside the
+    # interval #N/A with "nan", else Err:502 and CALVOROERROR's message.
     for i, t in enumerate(ARRAY):
-        nan, stop = sheet.getCellByPosition(1, 999 + i), sheet.getCellByPosition(2, 999 + i)
+        got = [sheet.getCellByPosition(c, 999 + i) for c in (1, 2, 3)]
         mu = table.row("water", "K", t)["mu"]
+        seen = [(c.getError(), c.getValue()) for c in got[:2]] + [got[2].getString()]
         if mu:
-            ok = nan.getError() == 0 and bits(nan.getValue()) == bits(float(mu))
+            want = [(0, float(mu))] * 2 + [""]
         else:
-            ok = nan.getError() == NOT_AVAILABLE
-        if not ok or stop.getError() != INVALID_ARGUMENT:
-            failures.append(f"array row {i}: T {t}: got {nan.getError()}, {nan.getValue()!r}, "
-                            f"{stop.getError()}; expected {mu or '#N/A'} and error 502")
+            want = [(NOT_AVAILABLE, 0.0), (INVALID_ARGUMENT, 0.0),
+                    "Value is out of range. Should be betwen 273.16K and 393.16K. Refused: "
+                    f"{t} Kelvin."]
+        if [(e, bits(v)) for e, v in seen[:2]] != [(e, bits(v)) for e, v in want[:2]] or \
+                seen[2] != want[2]:
+            failures.append(f"array row {i}: T {t}: got {seen}; expected {want}")
     return failures
 
 
@@ -318,6 +317,88 @@ def not_available_as_calc_has_it(office, work):
     # Saved, the left-out cells are errors, as NA()'s are: no 0 stands in for them.
     for saved in store(document, work / "not-available"):
         failures += saved_errors(saved, saved.suffix[1:])
+    document.close(True)
+    return failures
+
+
+def as_built_ins_read_them(office, work, table):
+    """Ranges and arrays as Calc's own functions read them, each case beside a built-in in the
+    same places: a range in an ordinary cell gives the cell's own row or column (#VALUE!
+    outside it), an array formula broadcasts every argument, and a text or an empty cell reads
+    as a number does. Returns the failures."""
+    temperatures = [300, 310, 320, 330, 340, 350]
+    calvoro = NAME + "CALVORO"
+    # (cell, our formula, the built-in's, array rows x columns, expected cells row by row)
+    # where each expected cell is (fluid, unit, T, key) or an error code. The built-in goes
+    # twenty columns to the right of ours, in the same rows, or for a row's range two rows
+    # down, in the same columns.
+    down = f"{calvoro}(\"water\";$A$1:$A$6;\"K\";\"rho\")"
+    across = f"{calvoro}(\"water\";$A$8:$F$8;\"K\";\"rho\")"
+    cases = [(f"B{r}", down, "SQRT($A$1:$A$6)", None, [[("water", "K", temperatures[r - 1],
+                                                          "rho")]]) for r in (2, 5)]
+    cases += [("B7", down, "SQRT($A$1:$A$6)", None, [[VALUE_ERROR]])]
+    cases += [(f"{c}9", across, "SQRT($A$8:$F$8)", None,
+               [[("water", "K", temperatures["ABCDEF".index(c)], "rho")]]) for c in "BE"]
+    cases += [("G9", across, "SQRT($A$8:$F$8)", None, [[VALUE_ERROR]])]
+    cases += [
+        # A column of temperatures by a row of units: three rows of two, where 310 °C and
+        # 320 °C lie outside the interval.
+        ("H1", f'{calvoro}("co2";A1:A3;{{"K";"C"}};"rho")', "POWER(A1:A3;{1;2})", (3, 2),
+         [[("co2", u, t, "rho") for u in ("K", "C")] for t in temperatures[:3]]),
+        ("H5", f'{calvoro}({{"water";"air";"argon"}};300;"K";"rho")', "POWER(2;{1;2;3})", (1, 3),
+         [[(f, "K", 300, "rho") for f in ("water", "air", "argon")]]),
+        ("H7", f'{calvoro}("water";300;"K";{{"rho";"mu";"k"}})', "POWER(2;{1;2;3})", (1, 3),
+         [[("water", "K", 300, k) for k in ("rho", "mu", "k")]]),
+        # A unit the fluid cannot take at that point, in one cell of the three.
+        ("H9", f'{calvoro}("water";300;{{"K";"X";"C"}};"rho")', "POWER(2;{1;2;3})", (1, 3),
+         [[("water", "K", 300, "rho"), INVALID_ARGUMENT, INVALID_ARGUMENT]]),
+        ("H11", f'{calvoro}("water";"300";"K";"rho")', 'SQRT("300")', None,
+         [[("water", "K", 300, "rho")]]),
+        ("H12", f'{calvoro}("water";"abc";"K";"rho")', 'SQRT("abc")', None, [[VALUE_ERROR]]),
+        ("H13", f'{calvoro}("air";Z1;"C";"rho")', "SQRT(Z1)", None, [[("air", "C", 0, "rho")]]),
+    ]
+    cells = []
+    for name, ours, builtin, shape, expected in cases:
+        column, row = "ABCDEFGHIJKLMNOPQRSTUVWXYZ".index(name[0]), int(name[1:]) - 1
+        beside = (2, 0) if ours == across else (0, 20)
+        cells.append((column, row, ours, shape, expected, builtin, beside))
+    document = office.load(None)
+    sheet = document.Sheets.getByIndex(0)
+    for i, t in enumerate(temperatures):
+        sheet.getCellByPosition(0, i).setValue(t)
+        sheet.getCellByPosition(i, 7).setValue(t)
+    failures = []
+    for column, row, ours, shape, expected, builtin, beside in cells:
+        for (down, right), text in (((0, 0), ours), (beside, builtin)):
+            rows, columns = shape or (1, 1)
+            cell = sheet.getCellRangeByPosition(column + right, row + down,
+                                                column + right + columns - 1,
+                                                row + down + rows - 1)
+            if shape:
+                cell.setArrayFormula(f"={text}")
+            else:
+                cell.getCellByPosition(0, 0).setFormula(f"={text}")
+    document.calculateAll()
+    for column, row, ours, shape, expected, builtin, (down, right) in cells:
+        for i, line in enumerate(expected):
+            for j, want in enumerate(line):
+                got = sheet.getCellByPosition(column + j, row + i)
+                other = sheet.getCellByPosition(column + right + j, row + down + i)
+                if isinstance(want, int):
+                    ok = got.getError() == want
+                else:
+                    fluid, unit, t, key = want
+                    value = table.row(fluid, unit, str(t))[key]  # empty: refused
+                    ok = (got.getError() == 0 and bits(got.getValue()) == bits(float(value))
+                          if value else got.getError() == INVALID_ARGUMENT)
+                # Where ours is a number or #VALUE!, so is the built-in's.
+                if want == VALUE_ERROR or (not isinstance(want, int) and value):
+                    ok = ok and other.getError() == (want if want == VALUE_ERROR else 0)
+                if not ok:
+                    failures.append(
+                        f"={ours} at row {row + i + 1}, column {column + j + 1}: got error "
+                        f"{got.getError()}, {got.getValue()!r}, expected {want}; ={builtin} "
+                        f"beside it gives error {other.getError()}")
     document.close(True)
     return failures
 
@@ -435,10 +516,9 @@ def wizard(office, calvoro, german):
         if got != arguments or not all(a.Description for a in entry["Arguments"]):
             failures.append(f"the Function Wizard shows {name}({', '.join(got)})")
             continue
-        # The mode may be left out; Calc marks the temperature optional too, as it marks
-        # every argument that takes a cell, a range or an array with its empty cells.
+        # The mode alone may be left out.
         optional = [a.Name for a in entry["Arguments"] if a.IsOptional]
-        if optional != [a for a in arguments if a in (names[1], names[4])]:
+        if optional != [a for a in arguments if a == names[4]]:
             failures.append(f"{name}'s optional arguments are {optional}")
         said = " ".join([entry["Description"]] + [a.Description for a in entry["Arguments"]])
         if "window" in said.lower() or "fenster" in said.lower():
@@ -503,13 +583,11 @@ def office_environment(home, locale):
     return environment
 
 
-def prepare(work, extension, module, locale):
-    """The environment of an office whose profile is under `work`, with the extension there
-    and the module `module/calvoro` found as the user's own package."""
+def prepare(work, extension, locale):
+    """The environment of an office whose profile is under `work`, with the extension there.
+    The office has no Python module of Calvoro's: the extension needs none."""
     home = work / "home"
-    site = home / ".local/lib/python3.11/site-packages"
-    site.mkdir(parents=True)
-    (site / "calvoro").symlink_to(pathlib.Path(module, "calvoro").resolve())
+    home.mkdir(parents=True)
     environment = office_environment(home, locale)
     if os.path.isdir(extension):
         BUNDLED.append(f"-env:BUNDLED_EXTENSIONS=file://{os.path.realpath(extension)}")
@@ -536,7 +614,7 @@ def main():
     work = pathlib.Path(tempfile.mkdtemp(prefix="calvoro-calc-"))
     office = None
     try:
-        office = Office(work, prepare(work, oxt, module, locale))
+        office = Office(work, prepare(work, oxt, locale))
         rows = cases(calvoro)
         sheet_file = work / "calvoro.fods"
         sheet_file.write_text(fods(rows), encoding="utf-8")
@@ -547,6 +625,7 @@ def main():
         failures += wizard(office, calvoro, locale.startswith("de"))
         failures += no_stale_value(document, table)
         failures += not_available_as_calc_has_it(office, work)
+        failures += as_built_ins_read_them(office, work, table)
         if locale == "C":
             failures += shared_with_a_colleague(office, work, table)
         if locale.startswith("de"):

@@ -166,10 +166,12 @@ grep -q '^20 C: rho 997.7847355294798 kg/m^3' library.out ||
 cd "$work" || exit 1
 
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR LD_LIBRARY_PATH
-for package in python3-calvoro libreoffice-script-provider-python python3-uno; do
-  grep -q "\b$package\b" <<<"$(dpkg-deb -f "$calcdeb" Depends)" ||
-    fail "libreoffice-calvoro does not depend on $package"
+# The functions are a component in Calc's process: the office's UNO libraries, and no Python.
+calc_depends=$(dpkg-deb -f "$calcdeb" Depends)
+for package in libreoffice-calc libuno-cppu3 libuno-sal3 libstdc++6; do
+  grep -q "\b$package\b" <<<"$calc_depends" || fail "libreoffice-calvoro does not depend on $package"
 done
+grep -q "python" <<<"$calc_depends" && fail "libreoffice-calvoro depends on Python: $calc_depends"
 dpkg-deb -x "$calcdeb" "$work/calc"
 extensions=$work/calc/usr/lib/libreoffice/share/extensions
 [ -f "$extensions/calvoro/CalcAddIns.xcu" ] || fail "libreoffice-calvoro lacks the bundled extension"
