@@ -40,7 +40,7 @@ PYTHONPATH="$build/python" /usr/bin/python3 "$(dirname "$0")/python_bench.py" \
 
 # The Calc functions in Debian's LibreOffice, headless, in a profile of their own.
 if [ -f "$build/calvoro.oxt" ]; then
-  /usr/bin/python3 "$(dirname "$0")/calc_bench.py" "$build/calvoro.oxt" "$build/python" "$runs"
+  /usr/bin/python3 "$(dirname "$0")/calc_bench.py" "$build/calvoro.oxt" "$runs"
 fi
 
 QT_QPA_PLATFORM=offscreen "$build/startup_runner" "$build/bench_startup" "$runs" offscreen
