@@ -101,6 +101,10 @@ def cases(calvoro):
         (formula("CALVORO", "water", "393.16", "K", "rho", "NaN"), ("error", NOT_AVAILABLE)),
         (formula("CALVOROTEXT", "water", "393.16", "K", "rho", " nan"), ("error", NOT_AVAILABLE)),
         (formula("CALVORO", "steam", "300", "K", "rho"), ("error", INVALID_ARGUMENT)),
+        # "nan" makes #N/A of a point outside the interval alone, never of a mistake.
+        (formula("CALVORO", "steam", "300", "K", "rho", "nan"), ("error", INVALID_ARGUMENT)),
+        (formula("CALVOROTEXT", "water", "300", "K", "viscosity", "nan"),
+         ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "X", "rho"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "viscosity"), ("error", INVALID_ARGUMENT)),
         (formula("CALVORO", "water", "300", "K", "rho", "clip"), ("error", INVALID_ARGUMENT)),
