@@ -325,7 +325,7 @@ def not_available_as_calc_has_it(office, work):
     return failures
 
 
-def as_built_ins_read_them(office, work, table):
+def as_built_ins_read_them(office, table):
     """Ranges and arrays as Calc's own functions read them, each case beside a built-in in the
     same places: a range in an ordinary cell gives the cell's own row or column (#VALUE!
     outside it), an array formula broadcasts every argument, and a text or an empty cell reads
@@ -336,14 +336,14 @@ def as_built_ins_read_them(office, work, table):
     # where each expected cell is (fluid, unit, T, key) or an error code. The built-in goes
     # twenty columns to the right of ours, in the same rows, or for a row's range two rows
     # down, in the same columns.
-    down = f"{calvoro}(\"water\";$A$1:$A$6;\"K\";\"rho\")"
-    across = f"{calvoro}(\"water\";$A$8:$F$8;\"K\";\"rho\")"
-    cases = [(f"B{r}", down, "SQRT($A$1:$A$6)", None, [[("water", "K", temperatures[r - 1],
+    by_row = f"{calvoro}(\"water\";$A$1:$A$6;\"K\";\"rho\")"
+    by_column = f"{calvoro}(\"water\";$A$8:$F$8;\"K\";\"rho\")"
+    cases = [(f"B{r}", by_row, "SQRT($A$1:$A$6)", None, [[("water", "K", temperatures[r - 1],
                                                           "rho")]]) for r in (2, 5)]
-    cases += [("B7", down, "SQRT($A$1:$A$6)", None, [[VALUE_ERROR]])]
-    cases += [(f"{c}9", across, "SQRT($A$8:$F$8)", None,
+    cases += [("B7", by_row, "SQRT($A$1:$A$6)", None, [[VALUE_ERROR]])]
+    cases += [(f"{c}9", by_column, "SQRT($A$8:$F$8)", None,
                [[("water", "K", temperatures["ABCDEF".index(c)], "rho")]]) for c in "BE"]
-    cases += [("G9", across, "SQRT($A$8:$F$8)", None, [[VALUE_ERROR]])]
+    cases += [("G9", by_column, "SQRT($A$8:$F$8)", None, [[VALUE_ERROR]])]
     cases += [
         # A column of temperatures by a row of units: three rows of two, where 310 °C and
         # 320 °C lie outside the interval.
@@ -353,7 +353,7 @@ def as_built_ins_read_them(office, work, table):
          [[(f, "K", 300, "rho") for f in ("water", "air", "argon")]]),
         ("H7", f'{calvoro}("water";300;"K";{{"rho";"mu";"k"}})', "POWER(2;{1;2;3})", (1, 3),
          [[("water", "K", 300, k) for k in ("rho", "mu", "k")]]),
-        # A unit the fluid cannot take at that point, in one cell of the three.
+        # An unknown unit and a point outside the interval, each in its own cell of three.
         ("H9", f'{calvoro}("water";300;{{"K";"X";"C"}};"rho")', "POWER(2;{1;2;3})", (1, 3),
          [[("water", "K", 300, "rho"), INVALID_ARGUMENT, INVALID_ARGUMENT]]),
         ("H11", f'{calvoro}("water";"300";"K";"rho")', 'SQRT("300")', None,
@@ -364,7 +364,7 @@ def as_built_ins_read_them(office, work, table):
     cells = []
     for name, ours, builtin, shape, expected in cases:
         column, row = "ABCDEFGHIJKLMNOPQRSTUVWXYZ".index(name[0]), int(name[1:]) - 1
-        beside = (2, 0) if ours == across else (0, 20)
+        beside = (2, 0) if ours == by_column else (0, 20)
         cells.append((column, row, ours, shape, expected, builtin, beside))
     document = office.load(None)
     sheet = document.Sheets.getByIndex(0)
@@ -629,7 +629,7 @@ def main():
         failures += wizard(office, calvoro, locale.startswith("de"))
         failures += no_stale_value(document, table)
         failures += not_available_as_calc_has_it(office, work)
-        failures += as_built_ins_read_them(office, work, table)
+        failures += as_built_ins_read_them(office, table)
         if locale == "C":
             failures += shared_with_a_colleague(office, work, table)
         if locale.startswith("de"):
