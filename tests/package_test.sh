@@ -3,8 +3,8 @@
 # calvoro-table run from the unpacked package, and the Python module imported from its own.
 # Then libcalvoro: its SONAME, exports and symbols, and the examples in four languages built
 # with only what the two library packages install, run, and checked against calvoro-table.
-# Last libreoffice-calvoro: the Calc functions from the unpacked package, as LibreOffice finds
-# bundled extensions, on the unpacked module. And calvoro-web: the page's files where the README
+# Last libreoffice-calvoro: its dependencies, none of them Python, and the Calc functions from
+# the unpacked package, as LibreOffice finds bundled extensions. And calvoro-web: the page's files where the README
 # says, the page in one file whole, and lintian's verdict.
 # Usage: package_test.sh CALVORO.deb PYTHON3-CALVORO.deb LIBCALVORO1.deb LIBCALVORO-DEV.deb
 #   LIBREOFFICE-CALVORO.deb CALVORO-WEB.deb
