@@ -127,12 +127,8 @@ std::optional<std::string_view> closestPropertyKey(std::string_view name) {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 std::string nearestOrStop(const std::optional<std::string_view>& near) {
-  return near ? ", did you mean " + quoted(*near) + "?" : std::string(".");
+  return near ? ", did you mean " + singleQuoted(*near) + "?" : std::string(".");
 }
 
 // 'K', 'C', 'F', 'R', 'kelvin', 'celsius', 'fahrenheit', 'rankine', or 'degC', '°C', ...: the
@@ -141,8 +137,8 @@ std::string validUnits() {
   std::string letters, names, others;
   for (const UnitSpelling& u : kUnitSpellings) {
     std::string& list = u.spelling.size() == 1 ? letters : others;
-    list += (list.empty() ? "" : ", ") + quoted(u.spelling);
-    const std::string name = quoted(lowerCase(u.text));
+    list += (list.empty() ? "" : ", ") + singleQuoted(u.spelling);
+    const std::string name = singleQuoted(lowerCase(u.text));
     if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
   }
   return letters + ", " + names + ", or " + others;
@@ -151,10 +147,11 @@ std::string validUnits() {
 }  // namespace
 
 std::string unknownFluidMessage(std::string_view name, std::string_view orElse) {
-  std::string message = "unknown fluid " + quoted(name) + nearestOrStop(closestFluidName(name));
+  std::string message =
+      "unknown fluid " + singleQuoted(name) + nearestOrStop(closestFluidName(name));
   const char* separator = " Valid: ";
   for (const FluidEntry* f : kFluidTable) {
-    message += separator + quoted(f->shortName);
+    message += separator + singleQuoted(f->shortName);
     separator = ", ";
   }
   return message + ", or " + std::string(orElse) + ".";
@@ -169,8 +166,9 @@ std::string unknownUnitMessage(std::string_view shown, std::string_view typed) {
 
 std::string unknownPropertyMessage(std::string_view name) {
   std::string valid;
-  for (const PropertyRow& p : kProperties) valid += (valid.empty() ? "" : ", ") + quoted(p.key);
-  return "unknown property " + quoted(name) + nearestOrStop(closestPropertyKey(name)) +
+  for (const PropertyRow& p : kProperties)
+    valid += (valid.empty() ? "" : ", ") + singleQuoted(p.key);
+  return "unknown property " + singleQuoted(name) + nearestOrStop(closestPropertyKey(name)) +
          " Valid: " + valid + ", in any letter case.";
 }
 

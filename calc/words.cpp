@@ -42,6 +42,10 @@ std::string inQuotes(std::string_view text) {
   return quoted + "\"";
 }
 
+std::string singleQuoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
 bool hasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);

@@ -23,6 +23,9 @@ std::string wrapped(std::string_view words, std::size_t width, std::string_view 
 // and an ellipsis, so that a message stays a line however long the text.
 std::string inQuotes(std::string_view text);
 
+// A text as the module's and the Calc functions' messages show it: 'water'.
+std::string singleQuoted(std::string_view text);
+
 // Whether a text holds a control character, 0x01 to 0x1f or 0x7f (or a NUL).
 bool hasControlCharacter(std::string_view text);
 

@@ -74,7 +74,7 @@ Outcome compute(const OUString& fluidName, double t, const OUString& unitName,
   const FluidEntry* fluid = findFluid(fluidText);
   if (!fluid) return {0, unknownFluidMessage(fluidText, "its full name")};
   const std::optional<std::string_view> unit = findUnit(unitText);
-  if (!unit) return {0, unknownUnitMessage("'" + unitText + "'", unitText)};
+  if (!unit) return {0, unknownUnitMessage(singleQuoted(unitText), unitText)};
   const PropertyRow* property = findProperty(keyText);
   if (!property) return {0, unknownPropertyMessage(keyText)};
   Outcome out;

@@ -13,10 +13,6 @@
 
 namespace calvoro::module {
 
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 std::string typeName(py::handle object) {
   return py::str(py::type::of(object).attr("__name__")).cast<std::string>();
 }
@@ -167,13 +163,14 @@ Wanted wantedQuantities(py::handle only) {
       while (near < kQuantities && lowerCase(quantityName(near)) != given) ++near;
       std::string message =
           "only: unknown quantity " + py::repr(key).cast<std::string>() +
-          (near < kQuantities ? ", did you mean " + quoted(quantityName(near)) + "?"
+          (near < kQuantities ? ", did you mean " + singleQuoted(quantityName(near)) + "?"
                               : std::string(".")) +
           " The keys are T";
       for (std::size_t j = 1; j < kQuantities; ++j) message += ", " + std::string(quantityName(j));
       throw py::value_error(message + ".");
     }
-    if (named[i]) throw py::value_error("only: " + quoted(quantityName(i)) + " is given twice");
+    if (named[i])
+      throw py::value_error("only: " + singleQuoted(quantityName(i)) + " is given twice");
     named[i] = wanted[i] = true;
   }
   return wanted;

@@ -17,8 +17,6 @@
 
 namespace calvoro::module {
 
-// A user's text as a message shows it: 'water'.
-std::string quoted(std::string_view text);
 // The name of an object's type, for a TypeError.
 std::string typeName(py::handle object);
 // A str's UTF-8 text, read in place; nothing for a str that has no UTF-8 form.

@@ -314,7 +314,7 @@ std::vector<double> rangePoints(const std::string& from, const std::string& to,
                                 const std::optional<std::uint64_t>& count) {
   const std::optional<std::string> countText =
       count ? std::optional(std::to_string(*count)) : std::nullopt;
-  auto range = makeRange({from, to, step, countText}, quoted);
+  auto range = makeRange({from, to, step, countText}, singleQuoted);
   if (auto* error = std::get_if<RangeError>(&range)) throw py::value_error(error->message);
   const Points points(std::get<Range>(range));
   std::vector<double> values(points.size());
