@@ -123,5 +123,9 @@ std::size_t evaluateManyOn(VectorUnits units, const FluidEntry& fluid, Temperatu
 std::string outOfRangeMessage(std::string_view lowText, std::string_view highText);
 // The same for a fluid's own bound texts, for the front ends that name the fluid directly.
 std::string outOfRangeMessage(const FluidEntry& fluid);
+// That message with the refused value in its unit, as the module and the Calc functions give
+// it: "... Refused: 0 Celsius." `where` says where in an array the point lies (" at index 3").
+std::string refusalMessage(const FluidEntry& fluid, double v, std::string_view unitText,
+                           std::string_view where = "");
 
 }  // namespace calvoro

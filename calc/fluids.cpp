@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calc/decimal.h"
 #include "calc/fluid_rows.h"
 #include "calc/frame.h"
 
@@ -60,6 +61,12 @@ std::string outOfRangeMessage(std::string_view lowText, std::string_view highTex
 
 std::string outOfRangeMessage(const FluidEntry& fluid) {
   return outOfRangeMessage(fluid.lowText, fluid.highText);
+}
+
+std::string refusalMessage(const FluidEntry& fluid, double v, std::string_view unitText,
+                           std::string_view where) {
+  return outOfRangeMessage(fluid) + " Refused: " + shortestText(v) + " " + std::string(unitText) +
+         std::string(where) + ".";
 }
 
 void Calculation::evaluate(const FluidEntry& fluid) {

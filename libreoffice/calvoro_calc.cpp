@@ -23,7 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include "calc/decimal.h"
 #include "calc/evaluate.h"
 #include "calc/fluids.h"
 #include "calc/lookup.h"
@@ -80,10 +79,7 @@ Outcome compute(const OUString& fluidName, double t, const OUString& unitName,
   Outcome out;
   const std::array<Column, 1> column{{{property->field, &out.value}}};
   if (evaluateMany(*fluid, unitOf(*unit), &t, 1, column, Refusal::Stop) == 0) {
-    return {
-        0,
-        outOfRangeMessage(*fluid) + " Refused: " + shortestText(t) + " " + std::string(*unit) + ".",
-        true};
+    return {0, refusalMessage(*fluid, t, *unit), true};
   }
   return out;
 }

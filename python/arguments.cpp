@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/decimal.h"
 #include "calc/evaluate.h"
 #include "calc/lookup.h"
 #include "calc/temperature_units.h"
@@ -64,8 +63,7 @@ bool nanOutside(py::handle choice) {
 
 [[noreturn]] void refuse(const FluidEntry& fluid, std::string_view unitText, double v,
                          const std::string& where) {
-  throw py::value_error(outOfRangeMessage(fluid) + " Refused: " + shortestText(v) + " " +
-                        std::string(unitText) + where + ".");
+  throw py::value_error(refusalMessage(fluid, v, unitText, where));
 }
 
 // A Python int or float as a double; an int beyond the doubles is infinite, and so refused.
